@@ -1,0 +1,45 @@
+#include "platform/dispatch.h"
+
+namespace platform {
+
+void DispArgs::expect(std::uint32_t n) const {
+    if (count() != n) throw_hresult(DISP_E_BADPARAMCOUNT);
+}
+
+VARIANT& DispArgs::operator[](std::uint32_t i) const {
+    if (i >= count()) throw_hresult(DISP_E_BADPARAMCOUNT);
+    return deref(params_->rgvarg[i]);
+}
+
+bool DispArgs::by_ref(std::uint32_t i) const {
+    if (i >= count()) throw_hresult(DISP_E_BADPARAMCOUNT);
+    return (params_->rgvarg[i].vt & VT_BYREF) != 0;
+}
+
+HRESULT try_invoke(IDispatch* object, std::u16string_view name, std::uint16_t flags, std::vector<Variant>& args,
+                   VARIANT* result) {
+    if (!object) return E_POINTER;
+    DISPID id = 0;
+    HRESULT hr = object->GetIDOfName(name.data(), static_cast<std::uint32_t>(name.size()), &id);
+    if (hr == DISP_E_UNKNOWNNAME) return DISP_E_MEMBERNOTFOUND;
+    if (FAILED(hr)) return hr;
+    DISPPARAMS params{args.empty() ? nullptr : static_cast<VARIANT*>(args.data()),
+                      static_cast<std::uint32_t>(args.size())};
+    return object->Invoke(id, flags, &params, result);
+}
+
+Variant invoke(IDispatch* object, std::u16string_view name, std::uint16_t flags, std::vector<Variant> args) {
+    if (!object) throw_hresult(E_POINTER, "no object");
+    Variant result;
+    check(try_invoke(object, name, flags, args, &result));
+    return result;
+}
+
+com_ptr<IDispatch> dispatch_of(IUnknown* object) {
+    if (!object) throw_hresult(E_POINTER, "no object");
+    com_ptr<IDispatch> d;
+    check(object->QueryInterface(IDispatch::iid, d.put_void()));
+    return d;
+}
+
+}  // namespace platform
