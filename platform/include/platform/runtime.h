@@ -1,0 +1,61 @@
+// The process-wide part of the component model, shared by the program and every library it
+// loads (it lives in the shared library `platform_runtime`): the class table of classes a
+// process offers itself, the component registry, and the loader that creates a class from its
+// programmatic id or class id.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com_ptr.h"
+#include "platform/guid.h"
+#include "platform/hresult.h"
+
+#define PLATFORM_API __attribute__((visibility("default")))
+
+namespace platform {
+
+// Makes a new instance and answers `iid` on it.
+using CreatorFn = HRESULT (*)(const IID& iid, void** object);
+
+// Offers a class of this process under its class id and programmatic id (may be empty), so
+// that create_instance finds it before looking in the registry. Registering a class id again
+// replaces the entry.
+PLATFORM_API void register_process_class(const CLSID& clsid, std::string_view progid, CreatorFn create);
+PLATFORM_API void unregister_process_class(const CLSID& clsid);
+
+// Creates an instance: the class table first, then the registry (loading the library that
+// serves the class once, and asking its DllGetClassObject). REGDB_E_CLASSNOTREG for an
+// unknown id; a library that cannot be loaded fails with CO_E_DLLNOTFOUND or CO_E_ERRORINDLL
+// and last_error() names the path.
+PLATFORM_API HRESULT create_instance(const CLSID& clsid, const IID& iid, void** object) noexcept;
+PLATFORM_API HRESULT create_instance(std::string_view progid, const IID& iid, void** object) noexcept;
+// The class id registered for a programmatic id (class table, then registry).
+PLATFORM_API HRESULT clsid_from_progid(std::string_view progid, CLSID* clsid) noexcept;
+
+// A readable account of the latest failure of create_instance, clsid_from_progid or a
+// registry operation on this thread.
+PLATFORM_API std::string last_error();
+
+// Unloads every loaded library whose DllCanUnloadNow answers S_OK.
+PLATFORM_API void free_unused_libraries() noexcept;
+
+// Typed helpers over create_instance that throw ComError.
+template <class I>
+com_ptr<I> create(const CLSID& clsid) {
+    com_ptr<I> r;
+    const HRESULT hr = create_instance(clsid, I::iid, r.put_void());
+    if (FAILED(hr)) throw_hresult(hr, last_error());
+    return r;
+}
+template <class I>
+com_ptr<I> create(std::string_view progid) {
+    com_ptr<I> r;
+    const HRESULT hr = create_instance(progid, I::iid, r.put_void());
+    if (FAILED(hr)) throw_hresult(hr, last_error());
+    return r;
+}
+
+}  // namespace platform
