@@ -97,3 +97,15 @@ bool is_resource_manager(platform::IUnknown* rm) {
 }
 
 }  // namespace standin
+
+#include "standin/host.h"
+
+namespace standin {
+
+void register_host_classes() {
+    register_geometry_classes();
+    register_definition_classes();
+    register_part_classes();
+}
+
+}  // namespace standin

@@ -1,0 +1,45 @@
+// The aspect-class contract: a creatable class whose default dual interface has one member,
+// `run`(m_outputcoll, arrayOfInputs, arrayOfOutputs), reached by name. A fitting's CPhysical
+// and COperation derive from AspectClass and define
+//     void run(const com_ptr<IDispatch>& m_outputcoll, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
+//     static constexpr platform::IID default_interface = ...;   // _CPhysical / _COperation
+// `run` receives the output collection (its own reference for the call) and the caller's two
+// array variants by reference; a failure inside it reaches the caller as E_FAIL.
+#pragma once
+
+#include "platform/implements.h"
+#include "symbol_framework/errors.h"
+#include "symbol_framework/host_access.h"
+
+namespace symbols {
+
+template <class Derived>
+class AspectClass : public platform::implements<Derived, IDispatch> {
+public:
+    static const platform::DispatchTable<Derived>& dispatch_members() {
+        static const platform::DispatchTable<Derived> table{platform::dispatch_method<Derived>(
+            u"run", [](Derived& self, const platform::DispArgs& args, Variant&) {
+                args.expect(3);
+                const com_ptr<IDispatch> outputColl = static_cast<const Variant&>(args[0]).as_dispatch();
+                VARIANT& arrayOfInputs = args[1];
+                VARIANT& arrayOfOutputs = args[2];
+                symbol_trap(u"", u"run", [&] {
+                    clear_fp_failures();
+                    self.run(outputColl, arrayOfInputs, arrayOfOutputs);
+                    check_fp();
+                });
+            })};
+        return table;
+    }
+
+    void* query_extra(const platform::IID& iid) noexcept {
+        return iid == Derived::default_interface ? static_cast<IDispatch*>(this) : nullptr;
+    }
+
+    // The class factory's creator.
+    static HRESULT create(const platform::IID& iid, void** object) noexcept {
+        return platform::make_and_query<Derived>(iid, object);
+    }
+};
+
+}  // namespace symbols

@@ -1,0 +1,69 @@
+// Small helpers over the host calls that every drawing procedure makes: creating host
+// objects, reading the catalog part and the input array, naming and adding outputs. Each
+// fails with ComError as the error convention expects.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host_interfaces/host_services.h"
+#include "platform/com_ptr.h"
+#include "platform/runtime.h"
+#include "platform/variant.h"
+#include "symbol_framework/errors.h"
+
+namespace symbols {
+
+using platform::Bstr;
+using platform::com_ptr;
+using platform::IDispatch;
+using platform::IUnknown;
+using platform::Variant;
+using platform::VARIANT;
+
+// A new host object of the class `clsid`, asked for interface I.
+template <class I>
+com_ptr<I> create_host(const platform::CLSID& clsid) {
+    com_ptr<I> r;
+    hcall(platform::create_instance(clsid, I::iid, r.put_void()));
+    return r;
+}
+
+com_ptr<host::PositionValue> new_position(double x, double y, double z);
+com_ptr<host::VectorValue> new_vector(double x, double y, double z);
+com_ptr<host::ShapeFactory> new_shape_factory();
+
+// x, y and z of a position or vector, read back from the host.
+struct Xyz {
+    double x = 0, y = 0, z = 0;
+};
+Xyz coordinates(host::PositionValue* position);
+Xyz coordinates(host::VectorValue* vector);
+
+// ---- the input and output arrays ----
+
+// The 1-based arrays as `run` receives them: a variant holding (or referring to) an array.
+// Element `index` of arrayOfInputs as a double; missing or not a number fails.
+double input_double(const VARIANT& arrayOfInputs, std::int32_t index);
+// Element 1 of arrayOfInputs as the catalog part.
+com_ptr<host::CatalogPart> input_part(const VARIANT& arrayOfInputs);
+// Element `index` of arrayOfOutputs; missing fails.
+Bstr output_name(const VARIANT& arrayOfOutputs, std::int32_t index);
+
+// ---- the catalog part ----
+
+com_ptr<host::CableTrayPartData> part_data(const com_ptr<host::CatalogPart>& part);
+// PdbCode read and narrowed to 16 bits (outside the range fails).
+std::int16_t read_pdb_code_16(const com_ptr<host::CatalogPart>& part);
+// PartPortOffset, the one read whose failure is ignored: 0 when it fails.
+double read_port_offset(const com_ptr<host::CatalogPart>& part) noexcept;
+
+// ---- the output collection ----
+
+// Its late-bound "ResourceManager".
+com_ptr<IUnknown> resource_manager(IDispatch* outputColl);
+// Its late-bound "AddOutput"(name, object). A floating-point failure of the arithmetic so
+// far fails before the output is added.
+void add_output(IDispatch* outputColl, std::u16string_view name, IUnknown* object);
+
+}  // namespace symbols
