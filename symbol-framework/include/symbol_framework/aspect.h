@@ -23,11 +23,7 @@ public:
                 const com_ptr<IDispatch> outputColl = static_cast<const Variant&>(args[0]).as_dispatch();
                 VARIANT& arrayOfInputs = args[1];
                 VARIANT& arrayOfOutputs = args[2];
-                symbol_trap(u"", u"run", [&] {
-                    clear_fp_failures();
-                    self.run(outputColl, arrayOfInputs, arrayOfOutputs);
-                    check_fp();
-                });
+                request_trap(u"", u"run", [&] { self.run(outputColl, arrayOfInputs, arrayOfOutputs); });
             })};
         return table;
     }

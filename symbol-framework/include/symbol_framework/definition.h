@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "host_interfaces/host_services.h"
@@ -12,6 +13,9 @@
 #include "platform/com_ptr.h"
 #include "platform/exports.h"
 #include "platform/implements.h"
+#include "platform/runtime.h"
+#include "platform/safearray.h"
+#include "symbol_framework/errors.h"
 
 namespace symbols {
 
@@ -70,6 +74,74 @@ struct SymbolLibrary {
     std::vector<OutputRow> outputs;
     platform::CreatorFn create_physical;   // makes a new CPhysical
     platform::CreatorFn create_operation;  // makes a new COperation
+};
+
+// The definition class of a library. The host reaches it through IJDUserSymbolServices and
+// through its own default dual interface (the library's `default_interface`), whose members
+// are the five operations by name; both lead to the same procedures below. Every operation
+// that can fail reaches the host as E_FAIL.
+class SymbolDefinitionClass
+    : public platform::implements<SymbolDefinitionClass, host::IJDUserSymbolServices, platform::IDispatch> {
+public:
+    // Fills the names and the three tables from the library's rows; a table longer than a
+    // 16-bit count holds fails the creation.
+    explicit SymbolDefinitionClass(const SymbolLibrary& library);
+    ~SymbolDefinitionClass() override;
+
+    // ---- members; the names and tables never change after construction ----
+    platform::com_ptr<platform::IDispatch> EntityFactory;  // set only while InstanciateDefinition runs
+    platform::com_ptr<platform::IDispatch> LastOutputCollection;  // of the latest request; read by nothing
+    platform::Bstr DefinitionName;  // ProjectName "." ClassName
+    platform::Bstr ProjectName;
+    platform::Bstr ClassName;
+    std::vector<InputDef> InputTable;  // row i (1-based) is element i - 1
+    std::vector<OutputDef> OutputTable;
+    std::vector<AspectDef> AspectTable;  // "Physical", then "Operation"
+    std::int16_t AspectCount = 0;
+    std::int16_t InputCount = 0;
+    std::int16_t OutputCount = 0;
+
+    // ---- the five operations ----
+
+    // A new symbol definition entity from the host's factory, filled through this object's
+    // own dispatch interface; `defParameters` is not used.
+    platform::com_ptr<platform::IDispatch> IJDUserSymbolServices_InstanciateDefinition(
+        std::u16string_view CodeBase, const platform::VARIANT& defParameters,
+        platform::IDispatch* ActiveConnection);
+    // Clears the entity's inputs, representations and aspect handlers and declares them
+    // again from the tables.
+    void IJDUserSymbolServices_InitializeSymbolDefinition(host::SymbolDefinitionEntity* pSymbolDefinition);
+    // DefinitionName, whatever the argument.
+    platform::Bstr IJDUserSymbolServices_GetDefinitionName(const platform::VARIANT& definitionParameters) const;
+    // Does nothing: the occurrence is left as it was, and the answer is false.
+    bool IJDUserSymbolServices_EditOccurence(platform::IDispatch* pSymbolOccurence,
+                                             platform::IDispatch* transactionMgr) const;
+    // Draws the aspect named exactly `repName` into `outputcoll` through a new aspect object;
+    // `arrayOfInputs` is a variant holding (or referring to) the host's input array, handed
+    // to `run` by reference. A name that matches no aspect draws nothing.
+    void IJDUserSymbolServices_InvokeRepresentation(platform::IDispatch* sblOcc, std::u16string_view repName,
+                                                    platform::IDispatch* outputcoll,
+                                                    platform::VARIANT& arrayOfInputs);
+
+    // ---- host::IJDUserSymbolServices ----
+    HRESULT InstanciateDefinition(platform::BSTR CodeBase, const platform::VARIANT* defParameters,
+                                  platform::IDispatch* ActiveConnection,
+                                  platform::IDispatch** result) noexcept override;
+    HRESULT InitializeSymbolDefinition(host::SymbolDefinitionEntity** pSymbolDefinition) noexcept override;
+    HRESULT InvokeRepresentation(platform::IDispatch* sblOcc, platform::BSTR repName, platform::IDispatch* outputcoll,
+                                 platform::SAFEARRAY** arrayOfInputs) noexcept override;
+    HRESULT EditOccurence(platform::IDispatch** pSymbolOccurence, platform::IDispatch* transactionMgr,
+                          platform::VARIANT_BOOL* result) noexcept override;
+    HRESULT GetDefinitionName(const platform::VARIANT* definitionParameters,
+                              platform::BSTR* result) noexcept override;
+
+    // ---- the default dual interface ----
+    static const platform::DispatchTable<SymbolDefinitionClass>& dispatch_members();
+    void* query_extra(const platform::IID& iid) noexcept;
+
+private:
+    platform::IID default_interface_;
+    platform::CreatorFn aspect_creators_[2];  // CPhysical, COperation: the order of AspectTable
 };
 
 // Creates the definition class of `library` (the class factory's creator for it).

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/error.h"
 
@@ -37,7 +38,8 @@ decltype(auto) symbol_trap(std::u16string_view object, std::u16string_view proce
 
 // Clears the overflow, division-by-zero and invalid-operation flags.
 void clear_fp_failures() noexcept;
-// Throws ComError(E_FAIL) when one of those flags is raised.
+// Throws ComError(E_FAIL) when one of those flags is raised, clearing them so that a failed
+// request leaves no flag behind.
 void check_fp();
 
 // The check of every host call a library makes: a failing code, or a floating-point failure
@@ -47,6 +49,26 @@ inline HRESULT hcall(HRESULT hr) {
     check_fp();
     return hr;
 }
+
+// The trap of a request's entry point (a definition-class operation, an aspect's `run`): the
+// floating-point failure flags are cleared first, the arithmetic of the whole request is
+// tested at its end, and whatever fails leaves through RaiseSymbolError.
+template <class Body>
+decltype(auto) request_trap(std::u16string_view object, std::u16string_view procedure, Body&& body) {
+    return symbol_trap(object, procedure, [&]() -> decltype(auto) {
+        clear_fp_failures();
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            check_fp();
+        } else {
+            auto result = body();
+            check_fp();
+            return result;
+        }
+    });
+}
+
+// ---- 16-bit counting ----
 
 // A 32-bit value narrowed to 16 bits; outside -32768..32767 it is an overflow (E_FAIL).
 std::int16_t narrow_to_i16(std::int32_t value);

@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host_interfaces/host_services.h"
 #include "platform/com_ptr.h"
+#include "platform/dispatch.h"
 #include "platform/runtime.h"
 #include "platform/variant.h"
 #include "symbol_framework/errors.h"
@@ -21,6 +24,38 @@ using platform::IUnknown;
 using platform::Variant;
 using platform::VARIANT;
 
+// The object behind a reference; an empty one is a failure (E_POINTER), as a call through an
+// unset object variable is.
+template <class T>
+T* present(T* object) {
+    if (!object) platform::throw_hresult(platform::E_POINTER, "no object");
+    return object;
+}
+template <class T>
+T* present(const com_ptr<T>& object) {
+    return present(object.get());
+}
+
+// Late-bound calls on host objects, checked like hcall(): a failing call (an unknown member
+// included) or a floating-point failure of the arithmetic so far throws ComError.
+template <class Object>
+Variant late_call(const Object& object, std::u16string_view name, std::vector<Variant> args = {}) {
+    Variant result = platform::call_method(object, name, std::move(args));
+    check_fp();
+    return result;
+}
+template <class Object>
+Variant late_get(const Object& object, std::u16string_view name) {
+    Variant result = platform::get_property(object, name);
+    check_fp();
+    return result;
+}
+template <class Object>
+void late_put(const Object& object, std::u16string_view name, Variant value) {
+    platform::put_property(object, name, std::move(value));
+    check_fp();
+}
+
 // A new host object of the class `clsid`, asked for interface I.
 template <class I>
 com_ptr<I> create_host(const platform::CLSID& clsid) {
@@ -33,7 +68,7 @@ com_ptr<host::PositionValue> new_position(double x, double y, double z);
 com_ptr<host::VectorValue> new_vector(double x, double y, double z);
 com_ptr<host::ShapeFactory> new_shape_factory();
 
-// x, y and z of a position or vector, read back from the host.
+// x, y and z of a position or vector, read back from the host (an empty reference fails).
 struct Xyz {
     double x = 0, y = 0, z = 0;
 };

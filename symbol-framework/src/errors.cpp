@@ -1,0 +1,35 @@
+#include "symbol_framework/errors.h"
+
+#include <cfenv>
+#include <limits>
+
+namespace symbols {
+
+namespace {
+constexpr int kFailureFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+}
+
+void RaiseSymbolError(std::u16string_view, std::u16string_view, std::int32_t, std::u16string_view,
+                      std::u16string_view) {
+    // The libraries report nothing but the generic failure: no source, no description.
+    platform::throw_hresult(platform::E_FAIL);
+}
+
+void clear_fp_failures() noexcept { std::feclearexcept(kFailureFlags); }
+
+void check_fp() {
+    if (std::fetestexcept(kFailureFlags)) {
+        clear_fp_failures();
+        platform::throw_hresult(platform::E_FAIL, "floating-point overflow, division by zero or invalid operation");
+    }
+}
+
+std::int16_t narrow_to_i16(std::int32_t value) {
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
+        platform::throw_hresult(platform::E_FAIL, "16-bit overflow");
+    return static_cast<std::int16_t>(value);
+}
+
+std::int16_t raise_counter(std::int16_t counter) { return narrow_to_i16(std::int32_t{counter} + 1); }
+
+}  // namespace symbols

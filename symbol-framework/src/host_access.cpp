@@ -1,0 +1,99 @@
+#include "symbol_framework/host_access.h"
+
+#include "platform/safearray.h"
+
+namespace symbols {
+
+namespace {
+
+template <class Value>
+com_ptr<Value> new_value(const platform::CLSID& clsid, double x, double y, double z) {
+    auto value = create_host<Value>(clsid);
+    hcall(value->SetCoordinates(x, y, z));
+    return value;
+}
+
+template <class Value>
+Xyz read_coordinates(Value* value) {
+    Xyz r;
+    hcall(present(value)->get_X(&r.x));
+    hcall(value->get_Y(&r.y));
+    hcall(value->get_Z(&r.z));
+    return r;
+}
+
+// The array that a variant holds or refers to, looked at without taking it over: the
+// variant keeps owning it.
+class BorrowedArray {
+public:
+    explicit BorrowedArray(const VARIANT& holder) {
+        const VARIANT& v = platform::deref(holder);
+        if (!(v.vt & platform::VT_ARRAY)) platform::throw_hresult(platform::DISP_E_TYPEMISMATCH, "not an array");
+        array_ = platform::SafeArray::attach(v.parray);
+    }
+    ~BorrowedArray() { array_.detach(); }
+    BorrowedArray(const BorrowedArray&) = delete;
+    BorrowedArray& operator=(const BorrowedArray&) = delete;
+    const platform::SafeArray* operator->() const { return &array_; }
+
+private:
+    platform::SafeArray array_;
+};
+
+}  // namespace
+
+com_ptr<host::PositionValue> new_position(double x, double y, double z) {
+    return new_value<host::PositionValue>(host::CLSID_PositionValue, x, y, z);
+}
+
+com_ptr<host::VectorValue> new_vector(double x, double y, double z) {
+    return new_value<host::VectorValue>(host::CLSID_VectorValue, x, y, z);
+}
+
+com_ptr<host::ShapeFactory> new_shape_factory() { return create_host<host::ShapeFactory>(host::CLSID_ShapeFactory); }
+
+Xyz coordinates(host::PositionValue* position) { return read_coordinates(position); }
+Xyz coordinates(host::VectorValue* vector) { return read_coordinates(vector); }
+
+double input_double(const VARIANT& arrayOfInputs, std::int32_t index) {
+    return BorrowedArray(arrayOfInputs)->get_variant(index).as_double();
+}
+
+com_ptr<host::CatalogPart> input_part(const VARIANT& arrayOfInputs) {
+    return BorrowedArray(arrayOfInputs)->get_variant(1).as<host::CatalogPart>();
+}
+
+Bstr output_name(const VARIANT& arrayOfOutputs, std::int32_t index) {
+    return BorrowedArray(arrayOfOutputs)->get_bstr(index);
+}
+
+com_ptr<host::CableTrayPartData> part_data(const com_ptr<host::CatalogPart>& part) {
+    return part.as<host::CableTrayPartData>();
+}
+
+std::int16_t read_pdb_code_16(const com_ptr<host::CatalogPart>& part) {
+    std::int32_t code = 0;
+    hcall(part_data(part)->get_PdbCode(&code));
+    return narrow_to_i16(code);
+}
+
+double read_port_offset(const com_ptr<host::CatalogPart>& part) noexcept {
+    // A part without a port offset is drawn with offset 0: every failure of this read is
+    // ignored.
+    const auto data = part.try_as<host::CableTrayPartData>();
+    double offset = 0;
+    if (!data || platform::FAILED(data->get_PartPortOffset(&offset))) return 0;
+    return offset;
+}
+
+com_ptr<IUnknown> resource_manager(IDispatch* outputColl) {
+    return late_get(present(outputColl), host::names::ResourceManager).as_unknown();
+}
+
+void add_output(IDispatch* outputColl, std::u16string_view name, IUnknown* object) {
+    // An output computed from a failed operation is never handed over.
+    check_fp();
+    late_call(present(outputColl), host::names::AddOutput, {Variant(name), Variant(object)});
+}
+
+}  // namespace symbols
