@@ -1,0 +1,124 @@
+// The host calls that the tee-down's constructions share: construction curves, output
+// surfaces, the names outputs are added under, the three cable tray ports and the operation
+// envelope's top cover. Every host call goes through symbols::hcall, so a failing call or a
+// floating-point failure of the arithmetic before it ends the calling procedure.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/safearray.h"
+#include "symbol_framework/basGeom3d.h"
+#include "symbol_framework/host_access.h"
+
+namespace vtdown {
+
+using platform::Bstr;
+using platform::HRESULT;
+using platform::SAFEARRAY;
+using platform::com_ptr;
+using platform::IDispatch;
+using platform::IUnknown;
+using platform::SafeArray;
+using platform::Variant;
+using platform::VARIANT;
+using symbols::Xyz;
+
+// ---- values ----
+
+// A new position object at `p`.
+com_ptr<host::PositionValue> position_at(const Xyz& p);
+// A double property of the catalog part, read through `read`.
+double part_value(const com_ptr<host::CableTrayPartData>& data, HRESULT (host::CableTrayPartData::*read)(double*));
+
+// ---- construction geometry (no resource manager) ----
+
+// The straight line from `from` to `to`.
+com_ptr<IUnknown> line_between(host::ShapeFactory* factory, const Xyz& from, const Xyz& to);
+// The polyline through the first `count` points of the flat x, y, z array `points`.
+com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::int32_t count, const SafeArray& points);
+// A new transformation matrix: the identity followed by a translation along `by`.
+com_ptr<host::TransformMatrix> translation_along(host::VectorValue* by);
+
+// ---- output surfaces (under the resource manager, read again just before each) ----
+
+// The plane bounded by the closed curve `boundary`.
+com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* boundary);
+// The unbounded plane through `point` whose normal is `normal`, read back from the host.
+com_ptr<host::PlaneSurface> plane_through(host::ShapeFactory* factory, IDispatch* outputColl, const Xyz& point,
+                                          host::VectorValue* normal);
+// `curve` swept along `direction` by `length`, capped or not (not yet added).
+Variant swept(IDispatch* outputColl, IUnknown* curve, host::VectorValue* direction, double length, bool capped);
+
+// ---- output names ----
+
+// Gives the name of the output about to be added; called after the object is made, so that a
+// missing name fails with the object made and not added.
+using Namer = std::function<Bstr()>;
+
+// The declared names, taken by position from arrayOfOutputs: a counter that starts at 0 is
+// raised by one before each name and names the element with that index. `Counter` is the
+// counter's type (a double in some constructions, a 32-bit integer in others).
+template <class Counter>
+class DeclaredNames {
+public:
+    explicit DeclaredNames(const VARIANT& arrayOfOutputs) : outputs_(arrayOfOutputs) {}
+    DeclaredNames(const DeclaredNames&) = delete;
+    DeclaredNames& operator=(const DeclaredNames&) = delete;
+
+    Bstr next() {
+        counter_ = counter_ + 1;
+        return symbols::output_name(outputs_, static_cast<std::int32_t>(counter_));
+    }
+    Namer namer() {
+        return [this] { return next(); };
+    }
+
+private:
+    const VARIANT& outputs_;
+    Counter counter_ = 0;
+};
+
+// A fixed output name; the counter of declared names is not raised.
+Namer fixed_name(const char16_t* name);
+
+// Adds `object` under the name `name` gives now.
+void add_named(IDispatch* outputColl, const Namer& name, IUnknown* object);
+
+// ---- ports ----
+
+// One cable tray port: the centre of the body's end face, the outward direction and the
+// direction along the tray depth.
+struct PortSpec {
+    Xyz centre;
+    Xyz direction;
+    Xyz second;
+};
+using PortSpecs = std::array<PortSpec, 3>;
+
+// Ports 1, 2 and 3 in that order, each placed at its centre moved by `offset` against its
+// outward direction (as read back from the host) and added under its name. `firstLocation`,
+// when given, is the position object that holds port 1's location; every other location,
+// and every direction, is a new host object.
+void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double offset, const PortSpecs& ports,
+               const std::array<Namer, 3>& names, com_ptr<host::PositionValue> firstLocation = {});
+// The ports of a tee whose port 1 faces -X: port 1 at (-headerHalf, 0, 0), port 2 at
+// (+headerHalf, 0, 0), both with the depth along +Z; port 3 at (0, 0, -branch) facing -Z with the
+// depth along +X.
+PortSpecs minus_x_tee_ports(double headerHalf, double branch);
+
+// ---- the operation envelope's cover ----
+
+// "OperTopSurface": the plane over the header top at z = centre z + D/2, bounded by the
+// closed rectangle from `first` to `second` across the width W (x from each centre, y of
+// each centre plus or minus W/2), handed to the host as an array with lower bound 1.
+void add_top_cover(host::ShapeFactory* factory, IDispatch* outputColl, host::PositionValue* first,
+                   host::PositionValue* second, double W, double D);
+// The same for a tee whose port 1 faces -X, from three new position objects set to the header
+// ends (-headerHalf, 0, 0) and (+headerHalf, 0, 0) and the branch end (0, 0, -branch), which is
+// not read.
+void add_top_cover(host::ShapeFactory* factory, IDispatch* outputColl, double headerHalf, double branch, double W,
+                   double D);
+
+}  // namespace vtdown

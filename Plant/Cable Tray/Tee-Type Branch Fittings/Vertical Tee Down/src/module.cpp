@@ -1,0 +1,4 @@
+// The exported entry points of the shared library TarnVTeeDownCableTray.
+#include "CVTDownCableTray.h"
+
+PLATFORM_DEFINE_MODULE(vtdown::kModuleInfo)
