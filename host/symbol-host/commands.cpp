@@ -1,0 +1,127 @@
+#include "commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "host_interfaces/host_services.h"
+#include "platform/error.h"
+#include "platform/runtime.h"
+#include "platform/safearray.h"
+#include "standin/definition.h"
+#include "standin/host.h"
+#include "standin/output.h"
+#include "standin/parts.h"
+#include "summary.h"
+
+namespace symbol_host {
+
+using nlohmann::json;
+using platform::Bstr;
+using platform::com_ptr;
+using platform::FAILED;
+using platform::HRESULT;
+using platform::SAFEARRAY;
+using platform::SafeArray;
+using platform::Variant;
+
+namespace {
+
+std::string hex_code(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+    return text;
+}
+
+// The definition class of `progid`, created through the loader.
+com_ptr<host::IJDUserSymbolServices> create_definition(const std::string& progid) {
+    standin::register_host_classes();
+    com_ptr<host::IJDUserSymbolServices> services;
+    const HRESULT hr = platform::create_instance(progid, host::IJDUserSymbolServices::iid, services.put_void());
+    if (FAILED(hr)) {
+        const std::string why = platform::last_error();
+        throw SetupError("cannot create '" + progid + "': " + (why.empty() ? platform::describe_hresult(hr) : why));
+    }
+    return services;
+}
+
+// A new definition entity, filled by the definition class.
+com_ptr<platform::IDispatch> instanciate(host::IJDUserSymbolServices* services, const std::string& progid) {
+    const Bstr code_base = Bstr::from_utf8(library_path_of(progid));
+    const Variant no_parameters;
+    const auto connection = standin::make_connection();
+    com_ptr<platform::IDispatch> entity;
+    const HRESULT hr = services->InstanciateDefinition(code_base.get(), &no_parameters, connection.get(), entity.put());
+    if (FAILED(hr)) throw SetupError("'" + progid + "' failed to instantiate its definition: " + hex_code(hr));
+    return entity;
+}
+
+}  // namespace
+
+int describe_command(const std::string& progid, bool as_json, std::ostream& out) {
+    const auto services = create_definition(progid);
+    const auto entity = instanciate(services.get(), progid);
+    json j = {{"definition", progid}};
+    j.update(standin::describe_json(entity.get()));
+    if (as_json) out << j.dump(2) << "\n";
+    else print_description(j, out);
+    return 0;
+}
+
+int draw_command(const DrawRequest& request, bool as_json, std::ostream& out) {
+    const auto services = create_definition(request.progid);
+    const auto entity = instanciate(services.get(), request.progid);
+    const standin::SymbolDeclaration declaration = standin::declaration_of(entity.get());
+
+    standin::PartDescription part;
+    if (!request.part_file.empty()) {
+        part = read_part_file(request.part_file);
+    } else if (auto embedded = default_part(request.progid)) {
+        part = *embedded;
+    } else {
+        throw SetupError("'" + request.progid + "' has no embedded default part; give --part FILE");
+    }
+    for (const auto& setting : request.settings) apply_setting(part, setting);
+
+    // The declared inputs after the catalog part, with their defaults, then the ones given.
+    std::vector<std::pair<std::string, double>> inputs;
+    for (const auto& input : declaration.inputs)
+        if (!input.part) inputs.emplace_back(input.name, input.default_value ? input.default_value->value : 0.0);
+    for (const auto& assignment : request.inputs) {
+        const auto [name, text] = split_assignment(assignment, "--input");
+        auto it = std::find_if(inputs.begin(), inputs.end(), [&](const auto& in) { return in.first == name; });
+        if (it == inputs.end()) throw SetupError("--input: '" + request.progid + "' has no input '" + name + "'");
+        it->second = parse_number(text, "--input " + name);
+    }
+
+    const auto catalog_part = standin::make_catalog_part(part);
+    SafeArray arrayOfInputs(platform::VT_VARIANT, 1, static_cast<std::uint32_t>(inputs.size() + 1));
+    arrayOfInputs.put(1, Variant(catalog_part.as<platform::IDispatch>()));
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        arrayOfInputs.put(static_cast<std::int32_t>(i + 2), inputs[i].second);
+
+    std::vector<std::string> aspects = request.aspects;
+    if (aspects.empty())
+        for (const auto& representation : declaration.representations) aspects.push_back(representation.name);
+
+    json result = {{"definition", request.progid}, {"part", part}, {"inputs", json::array()}, {"aspects", json::array()}};
+    for (const auto& [name, value] : inputs) result["inputs"].push_back({{"name", name}, {"value", value}});
+    int status = 0;
+    for (const auto& aspect : aspects) {
+        const auto collector = standin::make_output_collector();
+        SAFEARRAY* array = arrayOfInputs.detach();
+        const HRESULT hr = services->InvokeRepresentation(nullptr, Bstr::from_utf8(aspect).get(), collector.get(), &array);
+        arrayOfInputs = SafeArray::attach(array);
+        if (FAILED(hr)) status = 1;
+        result["aspects"].push_back(
+            {{"aspect", aspect}, {"hresult", hex_code(hr)}, {"outputs", standin::outputs_json(collector.get())}});
+    }
+    if (as_json) out << result.dump(2) << "\n";
+    else print_drawing(result, out);
+    return status;
+}
+
+}  // namespace symbol_host

@@ -1,0 +1,26 @@
+// The commands of symbol-host. Each prints to `out` (a summary, or JSON when `json`) and
+// returns the exit status; usage and set-up errors are thrown as SetupError.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "draw_options.h"
+
+namespace symbol_host {
+
+struct DrawRequest {
+    std::string progid;
+    std::string part_file;              // empty: the definition's embedded default part
+    std::vector<std::string> settings;  // FIELD=VALUE
+    std::vector<std::string> inputs;    // NAME=VALUE
+    std::vector<std::string> aspects;   // empty: every declared representation
+};
+
+int register_command(const std::string& library, bool unregister, bool json, std::ostream& out);
+int list_command(bool json, std::ostream& out);
+int describe_command(const std::string& progid, bool json, std::ostream& out);
+int draw_command(const DrawRequest& request, bool json, std::ostream& out);
+
+}  // namespace symbol_host

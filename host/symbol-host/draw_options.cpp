@@ -1,0 +1,133 @@
+#include "draw_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace symbol_host {
+
+std::optional<standin::PartDescription> default_part(std::string_view progid) {
+    using standin::PartDescription;
+    using standin::PortValues;
+    if (progid == "TarnVTeeDownCableTray.CVTDownCableTray") {
+        PartDescription p;
+        p.pdb_code = 71;
+        p.bend_radius = 0.2;
+        p.tangent_length = 0.05;
+        p.port_offset = 0.01;
+        p.ports = {{1, PortValues{0.3, 0.1}}, {2, PortValues{0.3, 0.1}}, {3, PortValues{0.3, 0.1}}};
+        return p;
+    }
+    if (progid == "TarnCTVerDownTeeSideBr.CTVDownTSideBr") {
+        PartDescription p;
+        p.pdb_code = 83;
+        p.tangent_length = 0.05;
+        p.port_offset = 0.01;
+        p.ports = {{1, PortValues{0.3, 0.1}}, {2, PortValues{0.3, 0.1}}, {3, PortValues{0.2, 0.08}}};
+        return p;
+    }
+    if (progid == "TarnSredCableTray.CSredCableTray") {
+        PartDescription p;
+        p.pdb_code = 171;
+        p.part_length = 1;
+        p.tangent_length = 0.2;
+        p.port_offset = 0.01;
+        p.ports = {{1, PortValues{0.6, 0.1}}, {2, PortValues{0.3, 0.1}}};
+        return p;
+    }
+    return std::nullopt;
+}
+
+double parse_number(std::string_view text, std::string_view what) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (first == last || ec != std::errc() || end != last || !std::isfinite(value))
+        throw SetupError(std::string(what) + ": '" + std::string(text) + "' is not a number");
+    return value;
+}
+
+namespace {
+
+std::int32_t parse_int32(std::string_view text, std::string_view what) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc::result_out_of_range)
+        throw SetupError(std::string(what) + ": '" + std::string(text) + "' is outside the 32-bit integer range");
+    if (first == last || ec != std::errc() || end != last)
+        throw SetupError(std::string(what) + ": '" + std::string(text) + "' is not an integer");
+    return value;
+}
+
+double* port_field(standin::PortValues& port, std::string_view name) {
+    if (name == "PortWidth") return &port.width;
+    if (name == "PortDepth") return &port.depth;
+    if (name == "PortAuxValue1") return &port.aux1;
+    if (name == "PortAuxValue2") return &port.aux2;
+    return nullptr;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> split_assignment(std::string_view text, std::string_view what) {
+    const auto eq = text.find('=');
+    if (eq == std::string_view::npos || eq == 0)
+        throw SetupError(std::string(what) + ": '" + std::string(text) + "' is not of the form NAME=VALUE");
+    return {std::string(text.substr(0, eq)), std::string(text.substr(eq + 1))};
+}
+
+void apply_setting(standin::PartDescription& part, std::string_view setting) {
+    const auto [field, value] = split_assignment(setting, "--set");
+    const std::string what = "--set " + field;
+    if (field == "PdbCode") {
+        part.pdb_code = parse_int32(value, what);
+    } else if (field == "PartLength") {
+        part.part_length = parse_number(value, what);
+    } else if (field == "PartBendRadius") {
+        part.bend_radius = parse_number(value, what);
+    } else if (field == "PartTangentLength") {
+        part.tangent_length = parse_number(value, what);
+    } else if (field == "PartPortOffset") {
+        if (value == "absent") part.port_offset.reset();
+        else part.port_offset = parse_number(value, what);
+    } else if (field.rfind("Port", 0) == 0 && field.find('.') != std::string::npos) {
+        const auto dot = field.find('.');
+        const std::string index_text = field.substr(4, dot - 4);
+        double* target = nullptr;
+        standin::PortValues probe;
+        if (index_text.empty() || !port_field(probe, std::string_view(field).substr(dot + 1)))
+            throw SetupError("--set: unknown part field '" + field + "'");
+        const std::int32_t index = parse_int32(index_text, what);
+        target = port_field(part.ports[index], std::string_view(field).substr(dot + 1));
+        *target = parse_number(value, what);
+    } else {
+        throw SetupError("--set: unknown part field '" + field + "'");
+    }
+}
+
+standin::PartDescription read_part_file(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw SetupError("cannot read part file '" + path + "'");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        throw SetupError("part file '" + path + "' is not valid JSON: " + e.what());
+    }
+    try {
+        return j.get<standin::PartDescription>();
+    } catch (const std::exception& e) {
+        throw SetupError("part file '" + path + "': " + e.what());
+    }
+}
+
+}  // namespace symbol_host

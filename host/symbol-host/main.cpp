@@ -1,0 +1,72 @@
+// symbol-host: registers fitting libraries, describes their symbols and draws placed
+// fittings through the component model, as the plant-design host would.
+#include <cstdlib>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "commands.h"
+#include "platform/error.h"
+
+int main(int argc, char** argv) {
+    using namespace symbol_host;
+    CLI::App app{"Registers cable-tray fitting libraries, describes their symbols and draws placed fittings.",
+                 "symbol-host"};
+    std::string registry;
+    bool json = false;
+    app.add_option("--registry", registry, "Registry file (overrides SYMBOL_REGISTRY)");
+    app.add_flag("--json", json, "Print JSON instead of a summary");
+    app.require_subcommand(1, 1);
+
+    std::string library;
+    auto* reg = app.add_subcommand("register", "Register a library through its own DllRegisterServer");
+    reg->add_option("LIBRARY", library, "Path of the library")->required();
+    auto* unreg = app.add_subcommand("unregister", "Unregister a library through its own DllUnregisterServer");
+    unreg->add_option("LIBRARY", library, "Path of the library")->required();
+
+    auto* list = app.add_subcommand("list", "List the registered classes");
+
+    std::string progid;
+    auto* describe = app.add_subcommand("describe", "Instantiate a definition and print the declared symbol");
+    describe->add_option("PROGID", progid, "Programmatic id of the definition class")->required();
+
+    DrawRequest draw;
+    auto* draw_cmd = app.add_subcommand("draw", "Draw a placed fitting and print what the output collection received");
+    draw_cmd->add_option("PROGID", draw.progid, "Programmatic id of the definition class")->required();
+    draw_cmd->add_option("--part", draw.part_file, "Catalog part as a JSON file (default: the embedded part)");
+    draw_cmd->add_option("--set", draw.settings, "Change one part field: FIELD=VALUE")->allow_extra_args(false);
+    draw_cmd->add_option("--input", draw.inputs, "Set one symbol input: NAME=VALUE")->allow_extra_args(false);
+    draw_cmd->add_option("--aspect", draw.aspects, "Aspect to draw (default: every declared representation)")
+        ->allow_extra_args(false);
+
+    for (auto* sub : {reg, unreg, list, describe, draw_cmd}) sub->fallthrough();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "symbol-host: " << e.what() << "\n";
+        return 2;
+    }
+
+    try {
+        if (!registry.empty()) setenv("SYMBOL_REGISTRY", registry.c_str(), 1);
+        if (*reg) return register_command(library, false, json, std::cout);
+        if (*unreg) return register_command(library, true, json, std::cout);
+        if (*list) return list_command(json, std::cout);
+        if (*describe) return describe_command(progid, json, std::cout);
+        return draw_command(draw, json, std::cout);
+    } catch (const SetupError& e) {
+        std::cerr << "symbol-host: " << e.what() << "\n";
+        return 2;
+    } catch (const platform::ComError& e) {
+        std::cerr << "symbol-host: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "symbol-host: " << e.what() << "\n";
+        return 2;
+    }
+}
