@@ -1,0 +1,271 @@
+// The definition class: what it declares on a definition entity, through either of its
+// interfaces, and how its operations fail.
+#include <nlohmann/json.hpp>
+
+#include "standin/definition.h"
+#include "standin/host_object.h"
+#include "symbol_framework/definition.h"
+#include "test_fitting.h"
+
+namespace {
+
+using nlohmann::json;
+using platform::Bstr;
+using platform::com_ptr;
+using platform::HRESULT;
+using platform::IDispatch;
+using platform::Variant;
+using fitting::kPaths;
+using fitting::Path;
+using fitting::path_name;
+using symbols::SymbolDefinitionClass;
+
+com_ptr<SymbolDefinitionClass> make_definition(const symbols::SymbolLibrary& library) {
+    return platform::make_self<SymbolDefinitionClass>(library);
+}
+
+com_ptr<IDispatch> own_interface(const com_ptr<SymbolDefinitionClass>& definition,
+                                 const symbols::SymbolLibrary& library) {
+    com_ptr<IDispatch> d;
+    EXPECT_EQ(definition->QueryInterface(library.default_interface, d.put_void()), platform::S_OK);
+    return d;
+}
+
+
+// InstanciateDefinition through `path`; the entity, or empty with the failing code in `hr`.
+com_ptr<IDispatch> instanciate(const com_ptr<SymbolDefinitionClass>& definition, const symbols::SymbolLibrary& library,
+                               Path path, IDispatch* connection, HRESULT& hr) {
+    com_ptr<IDispatch> entity;
+    if (path == Path::Vtable) {
+        Bstr codeBase(u"code-base");
+        const Variant none;
+        hr = definition->InstanciateDefinition(codeBase.get(), &none, connection, entity.put());
+        return entity;
+    }
+    std::vector<Variant> args{Variant(u"code-base"), Variant(), Variant(connection)};
+    Variant result;
+    hr = platform::try_invoke(own_interface(definition, library).get(), u"IJDUserSymbolServices_InstanciateDefinition",
+                              platform::DISPATCH_METHOD, args, &result);
+    if (platform::SUCCEEDED(hr)) entity = result.as_dispatch();
+    return entity;
+}
+
+HRESULT initialize(const com_ptr<SymbolDefinitionClass>& definition, const symbols::SymbolLibrary& library, Path path,
+                   const com_ptr<IDispatch>& entity) {
+    if (path == Path::Vtable) {
+        auto typed = entity.as<host::SymbolDefinitionEntity>();
+        host::SymbolDefinitionEntity* raw = typed.get();
+        return definition->InitializeSymbolDefinition(&raw);
+    }
+    Variant arg(entity);
+    std::vector<Variant> args{Variant::byref(arg)};
+    return platform::try_invoke(own_interface(definition, library).get(),
+                                u"IJDUserSymbolServices_InitializeSymbolDefinition", platform::DISPATCH_METHOD, args,
+                                nullptr);
+}
+
+json entry(const char* name, const char* description, int optionWord) {
+    return {{"name", name}, {"description", description}, {"optionWord", optionWord}};
+}
+
+json input(int position, const char* name, const char* description, double defaultValue) {
+    json j = entry(name, description, symbols::InputOptionWord);
+    j["position"] = position;
+    j["default"] = defaultValue;
+    return j;
+}
+
+json representation(const char* name, int mask, json outputs) {
+    json j = entry(name, name, symbols::RepresentationOptionWord);
+    j["aspectMask"] = mask;
+    j["outputs"] = std::move(outputs);
+    return j;
+}
+
+json handlers(const char* definitionName) {
+    json all = json::array();
+    for (const char* aspect : {"Physical", "Operation"}) {
+        json j = entry(aspect, aspect, symbols::AspectHandlerOptionWord);
+        j["secondOptionWord"] = symbols::AspectHandlerSecondOptionWord;
+        j["handlerProgrammaticId"] = definitionName;
+        all.push_back(j);
+    }
+    return all;
+}
+
+json declaration(const char* definitionName, json inputs, json representations) {
+    return {{"name", definitionName},
+            {"programmaticId", definitionName},
+            {"codeBase", "code-base"},
+            {"optionWord", symbols::DefinitionOptionWord},
+            {"inputs", std::move(inputs)},
+            {"representations", std::move(representations)},
+            {"aspectHandlers", handlers(definitionName)}};
+}
+
+struct LibraryCase {
+    const char* name;
+    const symbols::SymbolLibrary& library;
+    json expected;
+};
+
+std::vector<LibraryCase> library_cases() {
+    const json part = {{"position", 1}, {"part", true}};
+    const json body = entry("Body", "Body surface", 0);
+    return {
+        // Mask 65 shares a bit with both aspects, so "Both" is declared under both; mask 0
+        // under neither.
+        {"test fitting", fitting::test_fitting(),
+         declaration("TestSymbols.CTestFitting",
+                     {part, input(2, "Length", "Body length", 0.25), input(3, "Angle", "Turn angle", 1.5)},
+                     {representation("Physical", 1,
+                                     {body, entry("Both", "Under both", 0), entry("Wall", "Wall surface", 0)}),
+                      representation("Operation", 64, {entry("Both", "Under both", 0)})})},
+        // A table without inputs declares the catalog part alone; "Operation" still gets its
+        // representation, empty, and its handler.
+        {"bare fitting", fitting::bare_fitting(),
+         declaration("TestSymbols.CBareFitting", {part},
+                     {representation("Physical", 1, {body}), representation("Operation", 64, json::array())})},
+    };
+}
+
+class Definition : public HostTest {};
+
+TEST_F(Definition, DeclaresItsTablesAndDeclaringTwiceEqualsOnce) {
+    for (const LibraryCase& c : library_cases()) {
+        for (const Path path : kPaths) {
+            SCOPED_TRACE(std::string(c.name) + ", " + path_name(path));
+            const auto connection = standin::make_connection();
+            const auto definition = make_definition(c.library);
+            const auto before = standin::live_objects();
+            HRESULT hr = platform::E_UNEXPECTED;
+            const auto entity = instanciate(definition, c.library, path, connection.get(), hr);
+            ASSERT_EQ(hr, platform::S_OK);
+            EXPECT_EQ(standin::describe_json(entity.get()), c.expected);
+            for (const auto& declared : standin::declaration_of(entity.get()).inputs) {
+                if (!declared.part) {
+                    EXPECT_EQ(declared.default_value->type, symbols::DefaultValueType);
+                }
+            }
+            // Only the entity is left alive; the factory is no longer held.
+            EXPECT_EQ(standin::live_objects(), before + 1);
+            EXPECT_FALSE(definition->EntityFactory);
+
+            ASSERT_EQ(initialize(definition, c.library, path, entity), platform::S_OK);
+            EXPECT_EQ(standin::describe_json(entity.get()), c.expected);
+            EXPECT_EQ(standin::live_objects(), before + 1);
+        }
+    }
+}
+
+TEST_F(Definition, AFailingHostCallAnywhereFailsInstanciateWithEFail) {
+    const auto& library = fitting::test_fitting();
+    const auto connection = standin::make_connection();
+    const auto definition = make_definition(library);
+    HRESULT hr = platform::E_UNEXPECTED;
+    instanciate(definition, library, Path::Vtable, connection.get(), hr);
+    ASSERT_EQ(hr, platform::S_OK);
+    const auto calls = standin::calls_made("*");
+    ASSERT_GT(calls, 20);
+
+    // The declaration runs through the class's own interface; a failure there fails the caller.
+    for (std::int64_t k = 1; k <= calls; ++k) {
+        for (const Path path : kPaths) {
+            SCOPED_TRACE("host call " + std::to_string(k) + ", " + path_name(path));
+            const auto before = standin::live_objects();
+            {
+                const auto failing = make_definition(library);
+                standin::clear_faults();
+                standin::fail_call("*", static_cast<int>(k));
+                const auto entity = instanciate(failing, library, path, connection.get(), hr);
+                EXPECT_EQ(hr, platform::E_FAIL);
+                EXPECT_FALSE(entity);
+            }
+            EXPECT_EQ(standin::live_objects(), before);
+        }
+    }
+}
+
+TEST_F(Definition, GetDefinitionNameWhateverTheArgument) {
+    const auto& library = fitting::test_fitting();
+    const auto definition = make_definition(library);
+    const auto connection = standin::make_connection();
+    const Variant arguments[] = {Variant(), Variant(std::int32_t{7}), Variant(u"other"), Variant(connection),
+                                 Variant::null_object()};
+    for (const Variant& argument : arguments) {
+        SCOPED_TRACE("argument of type " + std::to_string(argument.vt));
+        Bstr name;
+        ASSERT_EQ(definition->GetDefinitionName(&argument, name.put()), platform::S_OK);
+        EXPECT_EQ(name.view(), u"TestSymbols.CTestFitting");
+        const Variant byName =
+            platform::call_method(own_interface(definition, library), u"IJDUserSymbolServices_GetDefinitionName",
+                                  {Variant(argument)});
+        EXPECT_EQ(byName.as_bstr().view(), u"TestSymbols.CTestFitting");
+    }
+    Bstr name;
+    ASSERT_EQ(definition->GetDefinitionName(nullptr, name.put()), platform::S_OK);
+    EXPECT_EQ(name.view(), u"TestSymbols.CTestFitting");
+}
+
+TEST_F(Definition, EditOccurenceAnswersFalseAndLeavesTheOccurrence) {
+    const auto& library = fitting::test_fitting();
+    const auto definition = make_definition(library);
+    const auto occurrence = standin::make_connection();
+
+    IDispatch* held = occurrence.get();
+    platform::VARIANT_BOOL edited = platform::VARIANT_TRUE;
+    ASSERT_EQ(definition->EditOccurence(&held, nullptr, &edited), platform::S_OK);
+    EXPECT_EQ(edited, platform::VARIANT_FALSE);
+    EXPECT_EQ(held, occurrence.get());
+
+    Variant byRef(occurrence);
+    const Variant answer = platform::call_method(own_interface(definition, library),
+                                                 u"IJDUserSymbolServices_EditOccurence",
+                                                 {Variant::byref(byRef), Variant::null_object()});
+    EXPECT_FALSE(answer.as_bool());
+    EXPECT_EQ(byRef.as_dispatch(), occurrence);
+}
+
+TEST_F(Definition, TypeLibraryMembersAreTheDispatchMembersInOrder) {
+    const auto& library = fitting::test_fitting();
+    const auto own = own_interface(make_definition(library), library);
+    for (std::size_t i = 0; i < std::size(symbols::kDefinitionMembers); ++i) {
+        const std::u16string name = platform::utf8_to_utf16(symbols::kDefinitionMembers[i].name);
+        SCOPED_TRACE(symbols::kDefinitionMembers[i].name);
+        platform::DISPID id = 0;
+        ASSERT_EQ(own->GetIDOfName(name.data(), static_cast<std::uint32_t>(name.size()), &id), platform::S_OK);
+        EXPECT_EQ(id, static_cast<platform::DISPID>(i + 1));
+    }
+}
+
+// Rows and positions are 16-bit: a table longer than 32767 rows cannot be made, and the input
+// at row 32767 would take position 32768.
+TEST_F(Definition, SixteenBitTablesAndPositionsOverflowAsFailures) {
+    const auto library_with_inputs = [](std::size_t n) {
+        symbols::SymbolLibrary library = fitting::test_fitting();
+        library.inputs.assign(n, {u"In", u"", 0});
+        return library;
+    };
+
+    const auto tooLong = library_with_inputs(32768);
+    com_ptr<host::IJDUserSymbolServices> none;
+    EXPECT_EQ(symbols::create_definition_class(tooLong, host::IJDUserSymbolServices::iid, none.put_void()),
+              platform::E_FAIL);
+    EXPECT_FALSE(none);
+
+    const auto longest = library_with_inputs(32767);
+    const auto definition = make_definition(longest);
+    EXPECT_EQ(definition->InputCount, 32767);
+    Variant connection(standin::make_connection());
+    const auto entity = platform::call_method(platform::create<IDispatch>(host::CLSID_DefinitionEntityFactory),
+                                              u"CreateEntity", {Variant(std::int32_t{1}), Variant::byref(connection)})
+                            .as<host::SymbolDefinitionEntity>();
+    host::SymbolDefinitionEntity* raw = entity.get();
+    EXPECT_EQ(definition->InitializeSymbolDefinition(&raw), platform::E_FAIL);
+    // What was declared before the overflow stays: the part and rows 1 to 32766.
+    const auto declared = standin::declaration_of(entity.get()).inputs;
+    ASSERT_EQ(declared.size(), 32767u);
+    EXPECT_EQ(declared.back().position, 32767);
+}
+
+}  // namespace
