@@ -1,0 +1,222 @@
+// How a request goes: which construction a PDB code selects, what a missing input, a short
+// arrayOfOutputs, a port offset that cannot be read, a host failure or a floating-point failure
+// do, and how chains pass over curves too short to count. Every request also checks that it
+// left no host object alive (tee_down_support.cpp).
+#include <limits>
+
+#include "standin/host_object.h"
+#include "tee_down_support.h"
+
+namespace vtdown::test {
+namespace {
+
+using platform::E_FAIL;
+using platform::S_OK;
+
+constexpr Aspect kAspects[] = {Aspect::Physical, Aspect::Operation};
+const char* aspect_name(Aspect a) { return a == Aspect::Physical ? "Physical" : "Operation"; }
+
+// A part that every construction can draw from, and inputs for every code.
+standin::PartDescription part_with_code(std::int32_t code) { return tray_part(code, 0.1, 0.05, 0.01); }
+const Inputs kAllInputs{0.6, 0.2, 0.05, 0.05, 0.05};
+
+using Names = std::vector<std::string>;
+const Names kPhysicalNames{"FrontTeeSection", "RearTeeSection", "CurvedSection", "CurvedSection2",
+                           "CTTeePort1",      "CTTeePort2",     "CTTeePort3"};
+
+TEST(TeeDownRequests, CodesUpTo1GoToTheFirstVariant) {
+    // Codes 0 and below draw exactly what code 1 draws (the variant's own tangent guard and,
+    // in the operation aspect, its own wall name tell it from the outline of code 71).
+    for (Aspect aspect : kAspects)
+        for (std::int32_t code : {0, -7, -32768}) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(code));
+            const Drawn one = invoke(aspect, tray_part(1, 0.1, 0, 0.01), {});
+            const Drawn drawn = invoke(aspect, tray_part(code, 0.1, 0, 0.01), {});
+            EXPECT_EQ(drawn.hr, S_OK);
+            EXPECT_EQ(drawn.outputs, one.outputs);
+            EXPECT_NE(drawn.outputs, invoke(aspect, tray_part(71, 0.1, 0, 0.01), {}).outputs);
+        }
+}
+
+TEST(TeeDownRequests, CodesNotServedFailWithNothingAdded) {
+    // 32768 and -32769 do not fit 16 bits; 32767 fits and is not served.
+    for (Aspect aspect : kAspects)
+        for (std::int32_t code : {2, 70, 72, 74, 76, 78, 162, 164, 198, 200, 32767, 32768, -32769,
+                                  std::numeric_limits<std::int32_t>::max()}) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(code));
+            const Drawn drawn = invoke(aspect, part_with_code(code), kAllInputs);
+            EXPECT_EQ(drawn.hr, E_FAIL);
+            EXPECT_EQ(drawn.outputs, json::array());
+        }
+}
+
+TEST(TeeDownRequests, MissingSymbolInputsFailBeforeAnyOutput) {
+    struct Case {
+        std::int32_t code;
+        Inputs inputs;  // one element short of what the code reads
+    };
+    const Case cases[] = {
+        {73, {}}, {73, {0, 0, 0.05, 0.05}}, {75, {}}, {75, {0.6}}, {77, {0.6, 0.2, 0.05, 0.05}}, {199, {0.6}},
+    };
+    for (Aspect aspect : kAspects)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(c.code) + " with " +
+                         std::to_string(c.inputs.size()) + " inputs");
+            const Drawn drawn = invoke(aspect, part_with_code(c.code), c.inputs);
+            EXPECT_EQ(drawn.hr, E_FAIL);
+            EXPECT_EQ(drawn.outputs, json::array());
+        }
+}
+
+TEST(TeeDownRequests, CodesReadOnlyTheInputsTheyUse) {
+    // 71, 163 and the codes up to 1 read no input; 75 reads elements 2 and 3 only, 199
+    // element 3 only.
+    const std::pair<std::int32_t, Inputs> cases[] = {{71, {}}, {163, {}}, {1, {}}, {75, {0.6, 0.2}}, {199, {0, 0.2}}};
+    for (Aspect aspect : kAspects)
+        for (const auto& [code, inputs] : cases) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(code));
+            const Drawn drawn = invoke(aspect, part_with_code(code), inputs);
+            EXPECT_EQ(drawn.hr, S_OK);
+            EXPECT_EQ(drawn.outputs, invoke(aspect, part_with_code(code), kAllInputs).outputs);
+        }
+}
+
+TEST(TeeDownRequests, PhysicalNamesComeFromArrayOfOutputsByPosition) {
+    struct Case {
+        const char* what;
+        std::int32_t code;
+        std::vector<std::u16string> given;
+        platform::HRESULT hr;
+        Names added;
+    };
+    const std::vector<std::u16string> five{u"FrontTeeSection", u"RearTeeSection", u"CurvedSection", u"CTTeePort1",
+                                           u"CTTeePort2"};
+    const std::vector<std::u16string> others{u"a", u"b", u"c", u"d", u"e", u"f", u"g"};
+    const Names fiveAdded{"FrontTeeSection", "RearTeeSection", "CurvedSection", "CurvedSection2", "CTTeePort1",
+                          "CTTeePort2"};
+    const Names othersAdded{"a", "b", "c", "CurvedSection2", "d", "e", "f"};
+    const Case cases[] = {
+        {"71, five names: port 3 is made and not added", 71, five, E_FAIL, fiveAdded},
+        {"1, five names", 1, five, E_FAIL, fiveAdded},
+        {"163, five names", 163, five, E_FAIL, fiveAdded},
+        {"71, other strings; the seventh is not used", 71, others, S_OK, othersAdded},
+        {"163, other strings", 163, others, S_OK, othersAdded},
+        {"71, no names: the front face is made and not added", 71, {}, E_FAIL, {}},
+        {"199 names its outputs itself", 199, {}, S_OK, kPhysicalNames},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin::clear_faults();
+        const Drawn drawn = run_with_outputs(Aspect::Physical, part_with_code(c.code), kAllInputs, c.given);
+        EXPECT_EQ(drawn.hr, c.hr);
+        EXPECT_EQ(drawn.names(), c.added);
+        if (c.given.size() == 5) {
+            EXPECT_EQ(standin::calls_made("CreateCableTrayNozzleFromPart"), 3);
+        }
+    }
+}
+
+TEST(TeeDownRequests, APortOffsetThatCannotBeReadIsZero) {
+    for (std::int32_t code : {1, 71, 163, 199}) {
+        SCOPED_TRACE(code);
+        const Drawn without = invoke(Aspect::Physical, tray_part(code, 0.1, 0.05, std::nullopt), kAllInputs);
+        // `run` reads it, and then the variant it hands the request to.
+        standin::fail_call("PartPortOffset", 1);
+        standin::fail_call("PartPortOffset", 2);
+        const Drawn unreadable = invoke(Aspect::Physical, part_with_code(code), kAllInputs);
+        standin::clear_faults();
+        EXPECT_EQ(unreadable.hr, S_OK);
+        EXPECT_EQ(unreadable.outputs, without.outputs);
+        EXPECT_NE(unreadable.outputs, invoke(Aspect::Physical, part_with_code(code), kAllInputs).outputs);
+    }
+}
+
+TEST(TeeDownRequests, AHostFailureKeepsWhatWasAdded) {
+    struct Case {
+        const char* what;
+        Aspect aspect;
+        std::int32_t code;
+        const char* member;
+        int nth;
+        Names kept;
+    };
+    const Case cases[] = {
+        // The first variant adds its front face before it makes any rear edge (eight lines each).
+        {"1: a rear edge", Aspect::Physical, 1, "LineFromEndpoints", 9, {"FrontTeeSection"}},
+        {"0: a rear edge", Aspect::Operation, 0, "LineFromEndpoints", 9, {"OperFrontTeeSection"}},
+        // run makes every edge first.
+        {"71: a rear edge", Aspect::Physical, 71, "LineFromEndpoints", 9, {}},
+        {"71: the PDB code read again", Aspect::Physical, 71, "PdbCode", 2, {}},
+        {"71: the cover", Aspect::Operation, 71, "PolylineFromPoints", 1,
+         {"OperFrontTeeSection", "OperRearTeeSection", "OperCurvedSection", "OperCurvedSection2"}},
+        {"163: the second intersection", Aspect::Physical, 163, "IntersectWith", 2, {}},
+        {"163: reading the outline back", Aspect::Operation, 163, "GetPoints", 1,
+         {"OperVerticalBranch1", "OperVerticalBranch2"}},
+        {"199: port 2", Aspect::Physical, 199, "CreateCableTrayNozzleFromPart", 2,
+         {"FrontTeeSection", "RearTeeSection", "CurvedSection", "CurvedSection2", "CTTeePort1"}},
+        // Chaining the face moves its ten edges first.
+        {"199: the moved face", Aspect::Operation, 199, "Transform", 11, {"OperFrontTeeSection"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin::fail_call(c.member, c.nth);
+        const Drawn drawn = invoke(c.aspect, part_with_code(c.code), kAllInputs);
+        standin::clear_faults();
+        EXPECT_EQ(drawn.hr, E_FAIL);
+        EXPECT_EQ(drawn.names(), c.kept);
+    }
+}
+
+TEST(TeeDownRequests, FloatingPointFailuresFailTheRequest) {
+    const double huge = std::numeric_limits<double>::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::int32_t code;
+        double R, T;
+        Inputs inputs;
+    };
+    const Case cases[] = {
+        {"71: a leg longer than any double", 71, huge, huge, {}},
+        {"73: a tangent that is not a number", 73, 0.1, 0.05, {0, 0, nan, 0.05, 0.05}},
+        {"199: a branch longer than any double", 199, 0, 0, {0, huge}},
+    };
+    for (Aspect aspect : kAspects)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + c.what);
+            const Drawn drawn = invoke(aspect, tray_part(c.code, c.R, c.T, 0.01), c.inputs);
+            EXPECT_EQ(drawn.hr, E_FAIL);
+            EXPECT_EQ(drawn.outputs, json::array());
+        }
+}
+
+// A curve whose ends lie closer than 1e-7 is left out of its chain, and the chain goes on.
+TEST(TeeDownRequests, ChainsPassOverCurvesTooShortToCount) {
+    struct Case {
+        const char* what;
+        std::int32_t code;
+        double T;
+        Inputs inputs;
+        std::size_t face, port1Wall, port2Wall;  // curves in the front face's chain and the walls'
+    };
+    const Case cases[] = {
+        // Port 1's face stays at T1 + R + D/2 while its bend starts R + D/2 out: F9 has no length.
+        {"73 with TangentLength1 = 0", 73, 0.05, {0, 0, 0, 0.05, 0.05}, 9, 2, 3},
+        // T = 5e-8 is not replaced: every straight is shorter than the tolerance.
+        {"1 with T = 5e-8", 1, 5e-8, {}, 6, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Drawn drawn = invoke(Aspect::Physical, tray_part(c.code, 0.1, c.T, std::nullopt), c.inputs);
+        ASSERT_EQ(drawn.hr, S_OK);
+        ASSERT_EQ(drawn.names(), kPhysicalNames);
+        const json& outputs = drawn.outputs;
+        EXPECT_EQ(outputs[0]["boundary"]["curves"].size(), c.face);
+        EXPECT_EQ(outputs[1]["boundary"]["curves"].size(), c.face);
+        EXPECT_EQ(outputs[2]["curve"]["curves"].size(), c.port1Wall);
+        EXPECT_EQ(outputs[3]["curve"]["curves"].size(), c.port2Wall);
+    }
+}
+
+}  // namespace
+}  // namespace vtdown::test
