@@ -97,7 +97,8 @@ TEST(PartDescription, RefusesWhatItCannotReadNamingTheProblem) {
 
 class CatalogPart : public ::testing::Test {
 protected:
-    void SetUp() override { standin::register_part_classes(); }
+    // Registered before any member is made: the port factory below is created by class id.
+    CatalogPart() { standin::register_host_classes(); }
 
     const com_ptr<host::CatalogPart> part = standin::make_catalog_part(parse(kPartJson));
 
@@ -212,7 +213,6 @@ TEST_F(PortFactory, RefusesAPortThePartLacksAndAnythingButAPart) {
 }
 
 TEST_F(PortFactory, APortRecordsWhereItIsPlacedAndByWhichObjects) {
-    standin::register_geometry_classes();
     Variant part_argument(part.as<platform::IUnknown>().get());
     const Variant port = make_port(part_argument, 1, resource_manager());
     const auto location = platform::create<host::PositionValue>(host::CLSID_PositionValue);
