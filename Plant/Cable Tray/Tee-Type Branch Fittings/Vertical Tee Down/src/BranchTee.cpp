@@ -7,7 +7,9 @@ namespace vtdown {
 using symbols::hcall;
 using symbols::basGeom3d::ChamferFraction;
 
-BranchTeeSize BranchTeeSize::of(double B, double D) { return {ChamferFraction * B, (2 * B + D) / 2, D / 2 + B}; }
+BranchTeeSize BranchTeeSize::of(double B, double D) {
+    return {ChamferFraction * B, (2 * B + D) / 2, D / 2 + B};
+}
 
 std::array<Xyz, 10> branch_tee_vertices(double W, double D, const BranchTeeSize& size) {
     const double C = size.C, L = size.L, Z = size.Z;
@@ -84,9 +86,13 @@ void BranchTee::add_faces_and_port1_wall(IDispatch* outputColl, const std::array
     add_named(outputColl, names[2], wall(outputColl, 2, 4).as_unknown().get());
 }
 
-void BranchTee::release_edges() { edges_.clear(); }
+void BranchTee::release_edges() {
+    edges_.clear();
+}
 
-PortSpecs BranchTee::ports() const { return minus_x_tee_ports(size_.L, size_.Z); }
+PortSpecs BranchTee::ports() const {
+    return minus_x_tee_ports(size_.L, size_.Z);
+}
 
 void BranchTee::add_top_cover(IDispatch* outputColl) const {
     vtdown::add_top_cover(factory_.get(), outputColl, size_.L, size_.Z, W_, D_);

@@ -42,8 +42,9 @@ void COperation::runPDB163(const OutputColl& m_outputcoll, VARIANT& arrayOfInput
     symbols::symbol_trap(u"Operation:", u"runPDB163", [&] {
         ChamferedTee tee(arrayOfInputs);
         tee.make_outline(PI);
-        tee.add_faces_and_walls(m_outputcoll.get(), {fixed_name(u"OperVerticalBranch1"), fixed_name(u"OperVerticalBranch2"),
-                                                     fixed_name(u"OperSidePlane1"), fixed_name(u"OperSidePlane2")});
+        tee.add_faces_and_walls(m_outputcoll.get(),
+                                {fixed_name(u"OperVerticalBranch1"), fixed_name(u"OperVerticalBranch2"),
+                                 fixed_name(u"OperSidePlane1"), fixed_name(u"OperSidePlane2")});
         tee.add_top_cover(m_outputcoll.get());
     });
 }

@@ -23,7 +23,9 @@ com_ptr<host::LineCurve> unbounded_line(host::ShapeFactory* factory, const Xyz& 
     return line;
 }
 
-Xyz mirrored_in_x(const Xyz& p) { return {-p.x, p.y, p.z}; }
+Xyz mirrored_in_x(const Xyz& p) {
+    return {-p.x, p.y, p.z};
+}
 
 }  // namespace
 
@@ -45,8 +47,7 @@ Xyz ChamferedTee::intersection(host::LineCurve* chamfer, host::LineCurve* other)
     const auto shape = com_ptr<host::LineCurve>(chamfer).as<host::CurveShape>();
     SAFEARRAY* raw = nullptr;
     std::int32_t count = 0;
-    const HRESULT hr =
-        shape->IntersectWith(other, 1, &raw, 1, &count, symbols::basGeom3d::IntersectionTolerance);
+    const HRESULT hr = shape->IntersectWith(other, 1, &raw, 1, &count, symbols::basGeom3d::IntersectionTolerance);
     const SafeArray points = SafeArray::attach(raw);
     hcall(hr);
     // The first point; any further ones are ignored.
@@ -69,8 +70,8 @@ void ChamferedTee::make_outline(double PI) {
                                                           X2.x, X2.y, X2.z, p4.x, p4.y, p4.z});
     outline_ = polyline_through(factory_.get(), 5, firstFive);
     // The +X half is the mirror image of the -X half, back to p0.
-    for (const Xyz& p : {mirrored_in_x(p4), mirrored_in_x(X2), mirrored_in_x(X1), mirrored_in_x(p1),
-                         mirrored_in_x(p0), p0})
+    for (const Xyz& p :
+         {mirrored_in_x(p4), mirrored_in_x(X2), mirrored_in_x(X1), mirrored_in_x(p1), mirrored_in_x(p0), p0})
         hcall(outline_->AppendPoint(p.x, p.y, p.z));
 }
 
@@ -111,7 +112,9 @@ void ChamferedTee::add_faces_and_walls(IDispatch* outputColl, const std::array<N
     add_named(outputColl, names[3], inner_wall(outputColl, Side::PlusX).as_unknown().get());
 }
 
-PortSpecs ChamferedTee::ports() const { return minus_x_tee_ports(A_, A_); }
+PortSpecs ChamferedTee::ports() const {
+    return minus_x_tee_ports(A_, A_);
+}
 
 void ChamferedTee::add_top_cover(IDispatch* outputColl) const {
     vtdown::add_top_cover(factory_.get(), outputColl, A_, A_, W_, D_);

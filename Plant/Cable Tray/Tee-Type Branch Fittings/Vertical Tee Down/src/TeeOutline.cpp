@@ -40,8 +40,7 @@ void set_position(host::PositionValue* position, double x, double y, double z) {
 
 // The face's loop chained from its start bounds the plane through its bottom corner at port 1
 // with normal +Y; the chain is deleted once it bounds the plane. Returns the normal.
-com_ptr<host::VectorValue> add_face(const TeeOutline& outline, Face face, IDispatch* outputColl,
-                                    const Namer& name) {
+com_ptr<host::VectorValue> add_face(const TeeOutline& outline, Face face, IDispatch* outputColl, const Namer& name) {
     const FacePoints& points = outline.geometry().face(face);
     const auto start = position_at(outline.geometry().loop_start(face));
     auto chain = symbols::basGeom3d::PlaceTrCString(start.get(), outline.loop(face));
@@ -65,18 +64,18 @@ void add_wall(const TeeOutline& outline, Wall wall, host::PositionValue* start, 
 
 // The outline from the port centres as read back from the host.
 TeeOutline outline_from(const OutlineReads& reads, double T1, double T2, double T3, bool port1FromFace) {
-    return TeeOutline(reads.factory, TeeOutlineGeometry::make(reads.W, reads.D, symbols::coordinates(reads.P1.get()),
-                                                              symbols::coordinates(reads.P2.get()),
-                                                              symbols::coordinates(reads.P3.get()), T1, T2, T3,
-                                                              port1FromFace));
+    return TeeOutline(reads.factory,
+                      TeeOutlineGeometry::make(reads.W, reads.D, symbols::coordinates(reads.P1.get()),
+                                               symbols::coordinates(reads.P2.get()),
+                                               symbols::coordinates(reads.P3.get()), T1, T2, T3, port1FromFace));
 }
 
 }  // namespace
 
 // ---- geometry ----
 
-TeeOutlineGeometry TeeOutlineGeometry::make(double W, double D, const Xyz& P1, const Xyz& P2, const Xyz& P3,
-                                            double T1, double T2, double T3, bool port1FromFace) {
+TeeOutlineGeometry TeeOutlineGeometry::make(double W, double D, const Xyz& P1, const Xyz& P2, const Xyz& P3, double T1,
+                                            double T2, double T3, bool port1FromFace) {
     return {face_points(-1, W, D, P1, P2, P3, T1, T2, T3, port1FromFace),
             face_points(+1, W, D, P1, P2, P3, T1, T2, T3, port1FromFace)};
 }

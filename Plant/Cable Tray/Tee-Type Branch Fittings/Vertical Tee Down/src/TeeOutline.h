@@ -24,11 +24,11 @@ enum class BendKind { Arc, Line };
 
 // The points of the outline on one side face.
 struct FacePoints {
-    Xyz aTop, aBottom;        // port 1 face: header top and bottom (a0, a1 in front; a3, a2 in the rear)
-    Xyz bTop, bBottom;        // port 2 face (b0, b1; b3, b2)
+    Xyz aTop, aBottom;           // port 1 face: header top and bottom (a0, a1 in front; a3, a2 in the rear)
+    Xyz bTop, bBottom;           // port 2 face (b0, b1; b3, b2)
     Xyz cPort2Side, cPort1Side;  // port 3 face (c0, c1; c3, c2)
-    Xyz s2, e2, k2;           // port 2's bend: start on the header bottom, end on the branch wall, centre
-    Xyz s1, e1, k1;           // port 1's bend
+    Xyz s2, e2, k2;              // port 2's bend: start on the header bottom, end on the branch wall, centre
+    Xyz s1, e1, k1;              // port 1's bend
 };
 
 // One edge of a loop: a straight line from `from` to `to`, or a bend about `centre`.

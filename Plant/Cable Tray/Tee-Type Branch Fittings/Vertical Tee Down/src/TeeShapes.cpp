@@ -6,7 +6,9 @@ namespace vtdown {
 
 using symbols::hcall;
 
-com_ptr<host::PositionValue> position_at(const Xyz& p) { return symbols::new_position(p.x, p.y, p.z); }
+com_ptr<host::PositionValue> position_at(const Xyz& p) {
+    return symbols::new_position(p.x, p.y, p.z);
+}
 
 double part_value(const com_ptr<host::CableTrayPartData>& data, HRESULT (host::CableTrayPartData::*read)(double*)) {
     double value = 0;
@@ -22,7 +24,8 @@ com_ptr<IUnknown> line_between(host::ShapeFactory* factory, const Xyz& from, con
     return line;
 }
 
-com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::int32_t count, const SafeArray& points) {
+com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::int32_t count,
+                                              const SafeArray& points) {
     com_ptr<host::PolylineFactory> polylines;
     hcall(factory->GetPolylineFactory(polylines.put()));
     SAFEARRAY* raw = points.get();
@@ -102,10 +105,10 @@ void add_top_cover(host::ShapeFactory* factory, IDispatch* outputColl, host::Pos
     const Xyz f = symbols::coordinates(first);
     const Xyz s = symbols::coordinates(second);
     const double halfW = W / 2, halfD = D / 2;
-    SafeArray corners = SafeArray::of_doubles(1, {f.x, f.y + halfW, f.z + halfD,   //
-                                                  s.x, s.y + halfW, s.z + halfD,   //
-                                                  s.x, s.y - halfW, s.z + halfD,   //
-                                                  f.x, f.y - halfW, f.z + halfD,   //
+    SafeArray corners = SafeArray::of_doubles(1, {f.x, f.y + halfW, f.z + halfD,  //
+                                                  s.x, s.y + halfW, s.z + halfD,  //
+                                                  s.x, s.y - halfW, s.z + halfD,  //
+                                                  f.x, f.y - halfW, f.z + halfD,  //
                                                   f.x, f.y + halfW, f.z + halfD});
     const auto rectangle = polyline_through(factory, 5, corners);
     const auto cover = plane_bounded_by(factory, outputColl, rectangle.get());

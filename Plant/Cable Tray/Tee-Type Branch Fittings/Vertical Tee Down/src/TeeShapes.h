@@ -15,11 +15,11 @@
 namespace vtdown {
 
 using platform::Bstr;
-using platform::HRESULT;
-using platform::SAFEARRAY;
 using platform::com_ptr;
+using platform::HRESULT;
 using platform::IDispatch;
 using platform::IUnknown;
+using platform::SAFEARRAY;
 using platform::SafeArray;
 using platform::Variant;
 using platform::VARIANT;

@@ -1,7 +1,8 @@
 // The symbol the tee-down library declares to the host, read back from the stand-in host's
 // definition entity.
-#include "CVTDownCableTray.h"
 #include "standin/definition.h"
+
+#include "CVTDownCableTray.h"
 #include "standin/host.h"
 #include "tee_down_support.h"
 
@@ -11,7 +12,8 @@ namespace {
 using platform::com_ptr;
 
 json input(int position, const char* name, const char* description) {
-    return {{"position", position}, {"name", name}, {"description", description}, {"optionWord", 264}, {"default", 0.0}};
+    return {
+        {"position", position}, {"name", name}, {"description", description}, {"optionWord", 264}, {"default", 0.0}};
 }
 json output(const char* name, const char* description) {
     return {{"name", name}, {"description", description}, {"optionWord", 0}};

@@ -1,9 +1,10 @@
 // The shared library as the host meets it: registered into a registry of its own, described
 // from its file, created by its programmatic id through the loader, and drawn end to end.
+#include "platform/library.h"
+
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/library.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "standin/host.h"

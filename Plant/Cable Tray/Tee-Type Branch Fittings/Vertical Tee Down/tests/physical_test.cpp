@@ -52,6 +52,8 @@ std::vector<json> branch_body() {
     return body;
 }
 
+// x1, x2, z3, then s2, e2, k2, s1, e1, k1 on the front face
+// clang-format off
 const FilletedPoints kCode71{0.3,  -0.3, -0.3, {-0.25, Y0, -0.05}, {-0.05, Y0, -0.25}, {-0.25, Y0, -0.25},
                              {0.25, Y0, -0.05}, {0.05, Y0, -0.25}, {0.25, Y0, -0.25}};
 const FilletedPoints kCode73{0.18, -0.2, -0.22, {-0.15, Y0, -0.05}, {-0.05, Y0, -0.15}, {-0.15, Y0, -0.15},
@@ -75,30 +77,51 @@ const FilletedPoints kUpTo1NegativeT{0.13, -0.13, -0.13, {-0.15, Y0, -0.05}, {-0
                                      {0.15, Y0, -0.05}, {0.05, Y0, -0.15}, {0.15, Y0, -0.15}};
 const FilletedPoints kUpTo1{0.2,  -0.2, -0.2, {-0.15, Y0, -0.05}, {-0.05, Y0, -0.15}, {-0.15, Y0, -0.15},
                             {0.15, Y0, -0.05}, {0.05, Y0, -0.15}, {0.15, Y0, -0.15}};
+// clang-format on
 
 TEST(TeeDownPhysical, WorkedExamplesReadBackFromTheHost) {
-    check_examples(Aspect::Physical, {
-        {"71: quarter-circle bends of radius 0.2, ports moved 0.01 inside their faces",
-         tray_part(71, 0.2, 0.05, 0.01), {}, filleted_body(kCode71, {{{0.29, 0, 0}, {-0.29, 0, 0}, {0, 0, -0.29}}})},
-        {"73: a tangent of its own at each port, no port offset", tray_part(73, 0.1, 9, std::nullopt),
-         {0, 0, 0.03, 0.05, 0.07}, filleted_body(kCode73, {{{0.18, 0, 0}, {-0.2, 0, 0}, {0, 0, -0.22}}})},
-        {"75: header and branch lengths, straight bends", tray_part(75, 9, 0.1, 0.01), {1, 0.5},
-         filleted_body(kCode75, {{{0.49, 0, 0}, {-0.49, 0, 0}, {0, 0, -0.44}}})},
-        {"77: every tangent its own", tray_part(77, 9, 9, std::nullopt), {1, 0.5, 0.05, 0.1, 0.1},
-         filleted_body(kCode77, {{{0.5, 0, 0}, {-0.5, 0, 0}, {0, 0, -0.45}}})},
-        {"73: a tangent of 0 at port 2 moves its bend, not its face", tray_part(73, 0.1, 9, std::nullopt),
-         {0, 0, 0.05, 0, 0.05}, filleted_body(kZeroT2, {{{0.2, 0, 0}, {-0.15, 0, 0}, {0, 0, -0.2}}})},
-        {"73: a negative tangent at port 3", tray_part(73, 0.1, 9, std::nullopt), {0, 0, 0.05, 0.05, -0.05},
-         filleted_body(kNegativeT3, {{{0.2, 0, 0}, {-0.2, 0, 0}, {0, 0, -0.1}}})},
-        {"1: T = 0 becomes 0.0001 before the faces are placed", tray_part(1, 0.1, 0, std::nullopt), {},
-         filleted_body(kUpTo1ZeroT, {{{0.1501, 0, 0}, {-0.1501, 0, 0}, {0, 0, -0.1501}}})},
-        {"-3: a negative T is used as given", tray_part(-3, 0.1, -0.02, std::nullopt), {},
-         filleted_body(kUpTo1NegativeT, {{{0.13, 0, 0}, {-0.13, 0, 0}, {0, 0, -0.13}}})},
-        {"1: one radius and one tangent for every leg, both inner walls", tray_part(1, 0.1, 0.05, 0.01), {},
-         filleted_body(kUpTo1, {{{0.19, 0, 0}, {-0.19, 0, 0}, {0, 0, -0.19}}})},
-        {"163: 45-degree chamfers, both inner walls", tray_part(163, 0.1, 0.05, 0.01), {}, chamfered_body()},
-        {"199: sized from the branch length", tray_part(199, 9, 9, 0.01), {0, 0.2}, branch_body()},
-    });
+    check_examples(
+        Aspect::Physical,
+        {
+            {"71: quarter-circle bends of radius 0.2, ports moved 0.01 inside their faces",
+             tray_part(71, 0.2, 0.05, 0.01),
+             {},
+             filleted_body(kCode71, {{{0.29, 0, 0}, {-0.29, 0, 0}, {0, 0, -0.29}}})},
+            {"73: a tangent of its own at each port, no port offset",
+             tray_part(73, 0.1, 9, std::nullopt),
+             {0, 0, 0.03, 0.05, 0.07},
+             filleted_body(kCode73, {{{0.18, 0, 0}, {-0.2, 0, 0}, {0, 0, -0.22}}})},
+            {"75: header and branch lengths, straight bends",
+             tray_part(75, 9, 0.1, 0.01),
+             {1, 0.5},
+             filleted_body(kCode75, {{{0.49, 0, 0}, {-0.49, 0, 0}, {0, 0, -0.44}}})},
+            {"77: port 1's straight is TangentLength1 long, not TangentLength2",
+             tray_part(77, 9, 9, std::nullopt),
+             {1, 0.5, 0.05, 0.1, 0.1},
+             filleted_body(kCode77, {{{0.5, 0, 0}, {-0.5, 0, 0}, {0, 0, -0.45}}})},
+            {"73: a tangent of 0 at port 2 moves its bend, not its face",
+             tray_part(73, 0.1, 9, std::nullopt),
+             {0, 0, 0.05, 0, 0.05},
+             filleted_body(kZeroT2, {{{0.2, 0, 0}, {-0.15, 0, 0}, {0, 0, -0.2}}})},
+            {"73: a negative tangent at port 3",
+             tray_part(73, 0.1, 9, std::nullopt),
+             {0, 0, 0.05, 0.05, -0.05},
+             filleted_body(kNegativeT3, {{{0.2, 0, 0}, {-0.2, 0, 0}, {0, 0, -0.1}}})},
+            {"1: T = 0 becomes 0.0001 before the faces are placed",
+             tray_part(1, 0.1, 0, std::nullopt),
+             {},
+             filleted_body(kUpTo1ZeroT, {{{0.1501, 0, 0}, {-0.1501, 0, 0}, {0, 0, -0.1501}}})},
+            {"-3: a negative T is used as given",
+             tray_part(-3, 0.1, -0.02, std::nullopt),
+             {},
+             filleted_body(kUpTo1NegativeT, {{{0.13, 0, 0}, {-0.13, 0, 0}, {0, 0, -0.13}}})},
+            {"1: one radius and one tangent for every leg, both inner walls",
+             tray_part(1, 0.1, 0.05, 0.01),
+             {},
+             filleted_body(kUpTo1, {{{0.19, 0, 0}, {-0.19, 0, 0}, {0, 0, -0.19}}})},
+            {"163: 45-degree chamfers, both inner walls", tray_part(163, 0.1, 0.05, 0.01), {}, chamfered_body()},
+            {"199: sized from the branch length", tray_part(199, 9, 9, 0.01), {0, 0.2}, branch_body()},
+        });
 }
 
 }  // namespace

@@ -14,10 +14,14 @@ using platform::E_FAIL;
 using platform::S_OK;
 
 constexpr Aspect kAspects[] = {Aspect::Physical, Aspect::Operation};
-const char* aspect_name(Aspect a) { return a == Aspect::Physical ? "Physical" : "Operation"; }
+const char* aspect_name(Aspect a) {
+    return a == Aspect::Physical ? "Physical" : "Operation";
+}
 
 // A part that every construction can draw from, and inputs for every code.
-standin::PartDescription part_with_code(std::int32_t code) { return tray_part(code, 0.1, 0.05, 0.01); }
+standin::PartDescription part_with_code(std::int32_t code) {
+    return tray_part(code, 0.1, 0.05, 0.01);
+}
 const Inputs kAllInputs{0.6, 0.2, 0.05, 0.05, 0.05};
 
 using Names = std::vector<std::string>;
@@ -92,8 +96,8 @@ TEST(TeeDownRequests, PhysicalNamesComeFromArrayOfOutputsByPosition) {
     const std::vector<std::u16string> five{u"FrontTeeSection", u"RearTeeSection", u"CurvedSection", u"CTTeePort1",
                                            u"CTTeePort2"};
     const std::vector<std::u16string> others{u"a", u"b", u"c", u"d", u"e", u"f", u"g"};
-    const Names fiveAdded{"FrontTeeSection", "RearTeeSection", "CurvedSection", "CurvedSection2", "CTTeePort1",
-                          "CTTeePort2"};
+    const Names fiveAdded{"FrontTeeSection", "RearTeeSection", "CurvedSection",
+                          "CurvedSection2",  "CTTeePort1",     "CTTeePort2"};
     const Names othersAdded{"a", "b", "c", "CurvedSection2", "d", "e", "f"};
     const Case cases[] = {
         {"71, five names: port 3 is made and not added", 71, five, E_FAIL, fiveAdded},
@@ -147,12 +151,24 @@ TEST(TeeDownRequests, AHostFailureKeepsWhatWasAdded) {
         // run makes every edge first.
         {"71: a rear edge", Aspect::Physical, 71, "LineFromEndpoints", 9, {}},
         {"71: the PDB code read again", Aspect::Physical, 71, "PdbCode", 2, {}},
-        {"71: the cover", Aspect::Operation, 71, "PolylineFromPoints", 1,
+        {"71: the cover",
+         Aspect::Operation,
+         71,
+         "PolylineFromPoints",
+         1,
          {"OperFrontTeeSection", "OperRearTeeSection", "OperCurvedSection", "OperCurvedSection2"}},
         {"163: the second intersection", Aspect::Physical, 163, "IntersectWith", 2, {}},
-        {"163: reading the outline back", Aspect::Operation, 163, "GetPoints", 1,
+        {"163: reading the outline back",
+         Aspect::Operation,
+         163,
+         "GetPoints",
+         1,
          {"OperVerticalBranch1", "OperVerticalBranch2"}},
-        {"199: port 2", Aspect::Physical, 199, "CreateCableTrayNozzleFromPart", 2,
+        {"199: port 2",
+         Aspect::Physical,
+         199,
+         "CreateCableTrayNozzleFromPart",
+         2,
          {"FrontTeeSection", "RearTeeSection", "CurvedSection", "CurvedSection2", "CTTeePort1"}},
         // Chaining the face moves its ten edges first.
         {"199: the moved face", Aspect::Operation, 199, "Transform", 11, {"OperFrontTeeSection"}},
@@ -192,24 +208,34 @@ TEST(TeeDownRequests, FloatingPointFailuresFailTheRequest) {
 
 // A curve whose ends lie closer than 1e-7 is left out of its chain, and the chain goes on.
 TEST(TeeDownRequests, ChainsPassOverCurvesTooShortToCount) {
+    auto withoutPort1 = tray_part(71, 0.1, 0.05, std::nullopt);
+    withoutPort1.ports.erase(1);
     struct Case {
         const char* what;
-        std::int32_t code;
-        double T;
+        Aspect aspect;
+        standin::PartDescription part;
         Inputs inputs;
         std::size_t face, port1Wall, port2Wall;  // curves in the front face's chain and the walls'
     };
     const Case cases[] = {
         // Port 1's face stays at T1 + R + D/2 while its bend starts R + D/2 out: F9 has no length.
-        {"73 with TangentLength1 = 0", 73, 0.05, {0, 0, 0, 0.05, 0.05}, 9, 2, 3},
+        {"73 with TangentLength1 = 0",
+         Aspect::Physical,
+         tray_part(73, 0.1, 0.05, std::nullopt),
+         {0, 0, 0, 0.05, 0.05},
+         9,
+         2,
+         3},
         // T = 5e-8 is not replaced: every straight is shorter than the tolerance.
-        {"1 with T = 5e-8", 1, 5e-8, {}, 6, 1, 1},
+        {"1 with T = 5e-8", Aspect::Physical, tray_part(1, 0.1, 5e-8, std::nullopt), {}, 6, 1, 1},
+        // W = D = 0: the three end faces have no length (the envelope, as the host makes no
+        // port that the part does not have).
+        {"71 with no port 1", Aspect::Operation, withoutPort1, {}, 7, 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Drawn drawn = invoke(Aspect::Physical, tray_part(c.code, 0.1, c.T, std::nullopt), c.inputs);
+        const Drawn drawn = invoke(c.aspect, c.part, c.inputs);
         ASSERT_EQ(drawn.hr, S_OK);
-        ASSERT_EQ(drawn.names(), kPhysicalNames);
         const json& outputs = drawn.outputs;
         EXPECT_EQ(outputs[0]["boundary"]["curves"].size(), c.face);
         EXPECT_EQ(outputs[1]["boundary"]["curves"].size(), c.face);

@@ -78,8 +78,8 @@ Drawn run_with_outputs(Aspect aspect, const standin::PartDescription& part, cons
                        const std::vector<std::u16string>& outputNames) {
     return draw(part, inputs, [&](platform::IDispatch* outputColl, Variant& arrayOfInputs) {
         com_ptr<platform::IDispatch> aspectObject;
-        platform::check((aspect == Aspect::Physical ? CPhysical::create : COperation::create)(
-            platform::IDispatch::iid, aspectObject.put_void()));
+        platform::check((aspect == Aspect::Physical ? CPhysical::create : COperation::create)(platform::IDispatch::iid,
+                                                                                              aspectObject.put_void()));
         SafeArray names;
         for (std::size_t i = 0; i < outputNames.size(); ++i) {
             names.redim_preserve(platform::VT_BSTR, 1, static_cast<std::uint32_t>(i + 1));
@@ -99,7 +99,9 @@ Drawn run_with_outputs(Aspect aspect, const standin::PartDescription& part, cons
 
 // ---- the expected outputs ----
 
-json point(const P& p) { return json::array({p[0], p[1], p[2]}); }
+json point(const P& p) {
+    return json::array({p[0], p[1], p[2]});
+}
 
 Path& Path::line(P to) {
     curves_.push_back({{"type", "LineCurve"}, {"start", point(at_)}, {"end", point(to)}});
@@ -113,7 +115,9 @@ Path& Path::arc(P centre, P to) {
     return *this;
 }
 
-json Path::chain() const { return {{"type", "CurveChain"}, {"curves", curves_}}; }
+json Path::chain() const {
+    return {{"type", "CurveChain"}, {"curves", curves_}};
+}
 
 json polyline(const std::vector<P>& points) {
     json list = json::array();
@@ -131,7 +135,9 @@ json plane(P at, P normal, json boundary) {
     return {{"type", "PlaneSurface"}, {"point", point(at)}, {"normal", point(normal)}, {"boundary", boundary}};
 }
 
-json bounded_plane(json boundary) { return {{"type", "PlaneSurface"}, {"boundary", boundary}}; }
+json bounded_plane(json boundary) {
+    return {{"type", "PlaneSurface"}, {"boundary", boundary}};
+}
 
 json projection(json curve, P direction, double length, bool capped) {
     return {{"type", "ProjectionSurface"},
@@ -161,7 +167,9 @@ void check_examples(Aspect aspect, const std::vector<Example>& examples) {
 }
 
 namespace {
-P on(const P& p, double y) { return {p[0], y, p[2]}; }
+P on(const P& p, double y) {
+    return {p[0], y, p[2]};
+}
 constexpr double kHalfW = kW / 2, kHalfD = kD / 2;
 }  // namespace
 
@@ -181,7 +189,9 @@ json filleted_loop(const FilletedPoints& f, double y) {
     return path.chain();
 }
 
-P filleted_plane_point(const FilletedPoints& f, double y) { return {f.x1, y, -kHalfD}; }
+P filleted_plane_point(const FilletedPoints& f, double y) {
+    return {f.x1, y, -kHalfD};
+}
 
 json port1_wall(const FilletedPoints& f) {
     Path path({kHalfD, -kHalfW, f.z3});
@@ -204,14 +214,17 @@ json port2_wall(const FilletedPoints& f) {
 }
 
 json top_cover(double x1, double x2) {
-    return polyline({{x1, kHalfW, kHalfD}, {x2, kHalfW, kHalfD}, {x2, -kHalfW, kHalfD}, {x1, -kHalfW, kHalfD},
+    return polyline({{x1, kHalfW, kHalfD},
+                     {x2, kHalfW, kHalfD},
+                     {x2, -kHalfW, kHalfD},
+                     {x1, -kHalfW, kHalfD},
                      {x1, kHalfW, kHalfD}});
 }
 
 std::vector<P> chamfered_outline(double y) {
-    return {{-0.2, y, 0.05},        {-0.2, y, -0.05},      {-0.1085786, y, -0.05}, {-0.05, y, -0.1085786},
-            {-0.05, y, -0.2},       {0.05, y, -0.2},       {0.05, y, -0.1085786},  {0.1085786, y, -0.05},
-            {0.2, y, -0.05},        {0.2, y, 0.05},        {-0.2, y, 0.05}};
+    return {{-0.2, y, 0.05},  {-0.2, y, -0.05}, {-0.1085786, y, -0.05}, {-0.05, y, -0.1085786},
+            {-0.05, y, -0.2}, {0.05, y, -0.2},  {0.05, y, -0.1085786},  {0.1085786, y, -0.05},
+            {0.2, y, -0.05},  {0.2, y, 0.05},   {-0.2, y, 0.05}};
 }
 
 std::vector<P> branch_vertices(double y) {
@@ -243,6 +256,8 @@ std::string mismatch(const json& expected, const json& actual, const std::string
     return expected == actual ? "" : at + ": expected " + expected.dump() + ", got " + actual.dump();
 }
 
-std::int64_t live_host_objects() { return standin::live_objects(); }
+std::int64_t live_host_objects() {
+    return standin::live_objects();
+}
 
 }  // namespace vtdown::test

@@ -3,14 +3,14 @@
 // accounted for), and a small vocabulary for the outputs a request is expected to add.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "host_interfaces/symbol_services.h"
 #include "platform/com_ptr.h"
@@ -27,8 +27,8 @@ inline constexpr double kD = 0.1;  // tray depth of the examples
 
 // A part with PDB code `code`, bend radius R, tangent length T, the port offset (none: the
 // part has no port offset) and three ports of section W x D.
-standin::PartDescription tray_part(std::int32_t code, double R, double T, std::optional<double> offset,
-                                   double W = kW, double D = kD);
+standin::PartDescription tray_part(std::int32_t code, double R, double T, std::optional<double> offset, double W = kW,
+                                   double D = kD);
 
 enum class Aspect { Physical, Operation };
 
@@ -98,7 +98,6 @@ struct Example {
 };
 // Draws each example through the definition class and compares what the host received.
 void check_examples(Aspect aspect, const std::vector<Example>& examples);
-
 
 // The named points of a filleted outline on the front face (y = -W/2): the faces of ports 1
 // and 2 at x1 and x2, port 3's face at z3, and the two bends (start, end, centre), as arcs or
