@@ -87,6 +87,30 @@ std::u16string_view trim(std::u16string_view s) {
     return s;
 }
 
+// True when `s` is a decimal number: an optional sign, digits with at most one decimal point
+// (at least one digit), and an optional exponent. Words such as "nan" or "inf" are not numbers.
+bool is_decimal_number(std::string_view s) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == s.size();
+}
+
 HRESULT parse_double(std::u16string_view text, double* out) {
     text = trim(text);
     std::string ascii;
@@ -94,10 +118,10 @@ HRESULT parse_double(std::u16string_view text, double* out) {
         if (c > 0x7F) return DISP_E_TYPEMISMATCH;
         ascii.push_back(static_cast<char>(c));
     }
+    if (!is_decimal_number(ascii)) return DISP_E_TYPEMISMATCH;
     const char* first = ascii.data();
     const char* last = first + ascii.size();
-    if (first != last && *first == '+') ++first;
-    if (first == last) return DISP_E_TYPEMISMATCH;
+    if (*first == '+') ++first;  // from_chars takes no plus sign
     double value = 0;
     const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) return DISP_E_OVERFLOW;
