@@ -1,4 +1,5 @@
 // The process-wide class table: classes that the running program offers itself.
+#include <exception>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -20,6 +21,11 @@ struct ClassTable {
     std::shared_mutex mutex;
     std::unordered_map<GUID, Entry> by_clsid;
     std::unordered_map<std::string, GUID> by_progid;
+
+    // Drops the programmatic id of `clsid`, unless another class has taken it over since.
+    void forget_progid(const std::string& progid, const CLSID& clsid) {
+        if (auto it = by_progid.find(progid); it != by_progid.end() && it->second == clsid) by_progid.erase(it);
+    }
 };
 
 ClassTable& table() {
@@ -34,10 +40,20 @@ thread_local std::string t_last_error;
 void set_last_error(std::string text) { t_last_error = std::move(text); }
 std::string last_error() { return t_last_error; }
 
+std::string current_exception_text() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown failure";
+    }
+}
+
 void register_process_class(const CLSID& clsid, std::string_view progid, CreatorFn create) {
     auto& t = table();
     std::unique_lock lock(t.mutex);
-    if (auto it = t.by_clsid.find(clsid); it != t.by_clsid.end()) t.by_progid.erase(it->second.progid);
+    if (auto it = t.by_clsid.find(clsid); it != t.by_clsid.end()) t.forget_progid(it->second.progid, clsid);
     t.by_clsid[clsid] = Entry{std::string(progid), create};
     if (!progid.empty()) t.by_progid[std::string(progid)] = clsid;
 }
@@ -46,7 +62,7 @@ void unregister_process_class(const CLSID& clsid) {
     auto& t = table();
     std::unique_lock lock(t.mutex);
     if (auto it = t.by_clsid.find(clsid); it != t.by_clsid.end()) {
-        t.by_progid.erase(it->second.progid);
+        t.forget_progid(it->second.progid, clsid);
         t.by_clsid.erase(it);
     }
 }

@@ -1,31 +1,148 @@
-// Creating instances by class id or programmatic id.
-#include "platform/runtime.h"
+// Creating instances by class id or programmatic id: the process's own class table first,
+// then the registry and the library it names, loaded once per path.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+
+#include "platform/registry.h"
+#include "platform/unknown.h"
 #include "runtime_internal.h"
 
 namespace platform {
 
+struct Library {
+    void* handle = nullptr;
+    int users = 0;  // LibraryUse objects alive; a library in use is never unloaded
+};
+
+namespace {
+
+using GetClassObjectFn = HRESULT (*)(const CLSID&, const IID&, void**);
+using CanUnloadNowFn = HRESULT (*)();
+
+struct LibraryTable {
+    std::mutex mutex;
+    std::map<std::string, Library> by_path;
+};
+
+LibraryTable& libraries() {
+    // Never destroyed: unloading libraries from a static destructor would run their code
+    // after the rest of the program is gone. What is still loaded at exit stays loaded.
+    static auto* table = new LibraryTable;
+    return *table;
+}
+
+}  // namespace
+
+void* open_library(const std::string& path) {
+    if (::access(path.c_str(), F_OK) != 0)
+        throw_hresult(CO_E_DLLNOTFOUND, "the library '" + path + "' does not exist");
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = ::dlerror();
+        throw_hresult(CO_E_ERRORINDLL, "cannot load the library '" + path + "': " + (why ? why : "unknown reason"));
+    }
+    return handle;
+}
+
+// The table's lock is held while a library is first opened, so that two threads asking for
+// the same path load it once. A library's static constructors must therefore not create
+// instances from the registry.
+LibraryUse::LibraryUse(const std::string& path) {
+    auto& table = libraries();
+    std::lock_guard lock(table.mutex);
+    auto it = table.by_path.find(path);
+    if (it == table.by_path.end()) {
+        void* handle = open_library(path);
+        it = table.by_path.emplace(path, Library{handle, 0}).first;
+    }
+    ++it->second.users;
+    library_ = &it->second;
+    path_ = &it->first;
+}
+
+LibraryUse::~LibraryUse() {
+    std::lock_guard lock(libraries().mutex);
+    --library_->users;
+}
+
+void* LibraryUse::symbol(const char* name) const { return ::dlsym(library_->handle, name); }
+const std::string& LibraryUse::path() const { return *path_; }
+
 HRESULT create_instance(const CLSID& clsid, const IID& iid, void** object) noexcept {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (CreatorFn create = find_process_class(clsid)) return create(iid, object);
-    set_last_error("class " + to_string(clsid) + " is not registered");
-    return REGDB_E_CLASSNOTREG;
+    return guarded([&] {
+        const std::string cls = to_string(clsid);
+        if (CreatorFn create = find_process_class(clsid)) {
+            const HRESULT hr = create(iid, object);
+            if (FAILED(hr)) throw_hresult(hr, "creating the class " + cls + " failed with " + describe_hresult(hr));
+            return;
+        }
+        const auto path = registry_value("CLSID\\" + cls + "\\InprocServer32", "");
+        if (!path || path->empty())
+            throw_hresult(REGDB_E_CLASSNOTREG,
+                          "the class " + cls + " is not registered (registry '" + registry_path() + "')");
+        LibraryUse library(*path);
+        const auto get_class_object = reinterpret_cast<GetClassObjectFn>(library.symbol("DllGetClassObject"));
+        if (!get_class_object)
+            throw_hresult(CO_E_ERRORINDLL, "the library '" + *path + "' does not export DllGetClassObject");
+        // Declared after `library`, so that the class object is released while its library
+        // is still held.
+        com_ptr<IClassFactory> factory;
+        HRESULT hr = get_class_object(clsid, IClassFactory::iid, factory.put_void());
+        if (SUCCEEDED(hr) && !factory) hr = E_NOINTERFACE;
+        if (FAILED(hr))
+            throw_hresult(hr, "the library '" + *path + "' gives no class object for " + cls + ": " +
+                                  describe_hresult(hr));
+        hr = factory->CreateInstance(nullptr, iid, object);
+        if (FAILED(hr))
+            throw_hresult(hr, "the library '" + *path + "' failed to create " + cls + ": " + describe_hresult(hr));
+    });
 }
 
 HRESULT clsid_from_progid(std::string_view progid, CLSID* clsid) noexcept {
     if (!clsid) return E_POINTER;
     if (find_process_progid(progid, clsid)) return S_OK;
-    set_last_error("programmatic id '" + std::string(progid) + "' is not registered");
-    return REGDB_E_CLASSNOTREG;
+    return guarded([&] {
+        const std::string name(progid);
+        // A backslash would address another key than the programmatic id's.
+        std::optional<std::string> text;
+        if (!name.empty() && name.find('\\') == std::string::npos) text = registry_value(name + "\\CLSID", "");
+        if (!text)
+            throw_hresult(REGDB_E_CLASSNOTREG, "the programmatic id '" + name + "' is not registered (registry '" +
+                                                   registry_path() + "')");
+        const auto parsed = try_parse_guid(*text);
+        if (!parsed)
+            throw_hresult(REGDB_E_INVALIDVALUE,
+                          "the class id '" + *text + "' registered for '" + name + "' is not a class id");
+        *clsid = *parsed;
+    });
 }
 
 HRESULT create_instance(std::string_view progid, const IID& iid, void** object) noexcept {
+    if (!object) return E_POINTER;
+    *object = nullptr;
     CLSID clsid;
     const HRESULT hr = clsid_from_progid(progid, &clsid);
     if (FAILED(hr)) return hr;
     return create_instance(clsid, iid, object);
 }
 
-void free_unused_libraries() noexcept {}
+void free_unused_libraries() noexcept {
+    auto& table = libraries();
+    std::lock_guard lock(table.mutex);
+    for (auto it = table.by_path.begin(); it != table.by_path.end();) {
+        const auto can_unload = reinterpret_cast<CanUnloadNowFn>(::dlsym(it->second.handle, "DllCanUnloadNow"));
+        if (it->second.users == 0 && can_unload && can_unload() == S_OK) {
+            ::dlclose(it->second.handle);
+            it = table.by_path.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 }  // namespace platform

@@ -35,11 +35,14 @@ PLATFORM_API HRESULT create_instance(std::string_view progid, const IID& iid, vo
 // The class id registered for a programmatic id (class table, then registry).
 PLATFORM_API HRESULT clsid_from_progid(std::string_view progid, CLSID* clsid) noexcept;
 
-// A readable account of the latest failure of create_instance, clsid_from_progid or a
-// registry operation on this thread.
+// A readable account of the latest failure of create_instance, clsid_from_progid, a registry
+// operation or a library's registration on this thread; set_last_error replaces it (the
+// export helpers of a library use it to explain their failures).
 PLATFORM_API std::string last_error();
+PLATFORM_API void set_last_error(std::string text);
 
-// Unloads every loaded library whose DllCanUnloadNow answers S_OK.
+// Unloads every library the loader holds whose DllCanUnloadNow answers S_OK (a library
+// without that export stays loaded).
 PLATFORM_API void free_unused_libraries() noexcept;
 
 // Typed helpers over create_instance that throw ComError.

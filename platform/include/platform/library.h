@@ -1,0 +1,80 @@
+// What a library file tells about itself (its version information and type library, read
+// from the module description it exports, without calling any of its entry points), and its
+// self-registration.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/exports.h"
+#include "platform/guid.h"
+#include "platform/hresult.h"
+#include "platform/runtime.h"
+
+namespace platform {
+
+struct MemberDescription {
+    std::string name;
+    std::vector<std::string> parameters;  // in order
+};
+
+struct InterfaceDescription {
+    std::string name;
+    IID iid;
+    std::vector<MemberDescription> members;
+};
+
+struct ClassDescription {
+    std::string name;
+    CLSID clsid;
+    std::string progid;
+    std::string threading_model;
+    InterfaceDescription default_interface;
+    std::vector<InterfaceDescription> other_interfaces;
+};
+
+struct TypeLibImport {
+    std::string name;
+    GUID libid;
+    std::uint16_t major = 0;
+    std::uint16_t minor = 0;
+};
+
+struct TypeLibDescription {
+    std::string name;
+    GUID libid;
+    std::uint16_t major = 0;
+    std::uint16_t minor = 0;
+    std::uint32_t lcid = 0;
+    std::string help_string;
+    std::vector<TypeLibImport> imports;
+    std::vector<ClassDescription> classes;
+};
+
+struct LibraryDescription {
+    std::string path;  // absolute; empty when described from a ModuleInfo alone
+    std::string file_version;
+    std::string product_version;
+    bool ole_self_register = false;
+    TypeLibDescription type_library;
+};
+
+// A plain copy of a module's description (a null text becomes "", a null table no rows).
+PLATFORM_API LibraryDescription describe_module(const ModuleInfo& info);
+
+// Opens the library file at `path` and copies the description it exports as
+// "platform_module_info". CO_E_DLLNOTFOUND when there is no such file, CO_E_ERRORINDLL when it
+// cannot be loaded, TYPE_E_CANTLOADLIBRARY when it carries no description this platform
+// reads; last_error() names the path.
+PLATFORM_API HRESULT describe_library(std::string_view path, LibraryDescription* description) noexcept;
+
+// Registers a library through its own DllRegisterServer (or unregisters it through
+// DllUnregisterServer), after checking its OLESelfRegister mark: a library without the mark
+// is refused with SELFREG_E_CLASS before any of its entry points is called. `lines`, when
+// given, receives what the library's registration wrote to (or removed from) the registry.
+PLATFORM_API HRESULT register_library(std::string_view path, std::vector<std::string>* lines) noexcept;
+PLATFORM_API HRESULT unregister_library(std::string_view path, std::vector<std::string>* lines) noexcept;
+
+}  // namespace platform
