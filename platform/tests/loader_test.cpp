@@ -1,0 +1,344 @@
+// The loader and a library's exported entry points, with the library built only for the
+// tests registered in a temporary registry.
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/dispatch.h"
+#include "platform/library.h"
+#include "platform/registry.h"
+#include "test_support.h"
+#include "testlib.h"
+
+using namespace platform;
+using platform_test::Probe;
+using platform_test::TempRegistry;
+
+namespace {
+
+using GetClassObjectFn = HRESULT (*)(const CLSID&, const IID&, void**);
+using EntryFn = HRESULT (*)();
+
+std::string real_path(const char* path) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path, nullptr), &std::free);
+    return real ? real.get() : path;
+}
+
+const std::string kLibrary = real_path(TESTLIB_PATH);
+const std::string kUnmarked = real_path(UNMARKED_TESTLIB_PATH);
+
+// Whether the dynamic linker holds the library now.
+bool is_loaded(const std::string& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
+template <class Fn>
+Fn entry(void* handle, const char* name) {
+    auto fn = reinterpret_cast<Fn>(dlsym(handle, name));
+    EXPECT_NE(fn, nullptr) << name;
+    return fn;
+}
+
+// Opens the library for the test itself (one more reference), closing it at the end.
+struct Opened {
+    explicit Opened(const std::string& path) : handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        EXPECT_NE(handle, nullptr) << dlerror();
+    }
+    ~Opened() {
+        if (handle) dlclose(handle);
+    }
+    HRESULT can_unload_now() const { return entry<EntryFn>(handle, "DllCanUnloadNow")(); }
+    void* handle;
+};
+
+class Loader : public TempRegistry {
+protected:
+    void SetUp() override {
+        TempRegistry::SetUp();
+        ASSERT_EQ(register_library(TESTLIB_PATH, nullptr), S_OK) << last_error();
+    }
+    void TearDown() override {
+        free_unused_libraries();
+        TempRegistry::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(Loader, RegistrationGoesThroughTheLibrarysOwnEntryPoints) {
+    std::vector<std::string> removed, written;
+    ASSERT_EQ(unregister_library(TESTLIB_PATH, &removed), S_OK) << last_error();
+    std::vector<std::string> keys{"stale"};
+    ASSERT_EQ(registry_get_subkeys("", &keys), S_OK);
+    EXPECT_TRUE(keys.empty());  // no key left behind
+
+    // Given by a roundabout path, the library registers under its own absolute path.
+    const std::string slash = kLibrary.substr(0, kLibrary.rfind('/'));
+    const std::string roundabout = slash + "/./" + kLibrary.substr(slash.size() + 1);
+    ASSERT_EQ(register_library(roundabout, &written), S_OK) << last_error();
+    EXPECT_EQ(written, removed);
+    const std::string server_line = "CLSID\\" + to_string(testlib::kCounterClsid) +
+                                    "\\InprocServer32 (default) = \"" + kLibrary + "\"";
+    EXPECT_NE(std::find(written.begin(), written.end(), server_line), written.end());
+    std::string data;
+    ASSERT_EQ(registry_get_value("PlatformTestLib.Sink\\CLSID", "", &data), S_OK);
+    EXPECT_EQ(data, to_string(testlib::kSinkClsid));
+}
+
+TEST_F(Loader, CreatesByProgidAndUnloadsOnceNothingIsAlive) {
+    com_ptr<IDispatch> counter;
+    ASSERT_EQ(create_instance("PlatformTestLib.Counter", IDispatch::iid, counter.put_void()), S_OK) << last_error();
+    EXPECT_EQ(call_method(counter, u"Add", {Variant(std::int32_t{5})}).as_i4(), 5);
+    EXPECT_EQ(get_property(counter, u"value").as_i4(), 5);
+    com_ptr<IUnknown> sink;
+    ASSERT_EQ(create_instance(testlib::kSinkClsid, testlib::ISink::iid, sink.put_void()), S_OK) << last_error();
+
+    {
+        const Opened library(kLibrary);
+        EXPECT_EQ(library.can_unload_now(), S_FALSE);
+        counter.reset();
+        EXPECT_EQ(library.can_unload_now(), S_FALSE);  // the sink still lives
+        free_unused_libraries();
+        sink.reset();
+        EXPECT_EQ(library.can_unload_now(), S_OK);
+    }
+    EXPECT_TRUE(is_loaded(kLibrary));  // the loader still holds it
+    free_unused_libraries();
+    EXPECT_FALSE(is_loaded(kLibrary));
+
+    // Asked again, the loader loads it again.
+    ASSERT_EQ(create_instance("PlatformTestLib.Counter", IDispatch::iid, counter.put_void()), S_OK) << last_error();
+    EXPECT_TRUE(is_loaded(kLibrary));
+    counter.reset();
+    free_unused_libraries();
+    EXPECT_FALSE(is_loaded(kLibrary));
+}
+
+TEST_F(Loader, ClassObjectsAndServerLocksKeepTheLibrary) {
+    const Opened library(kLibrary);
+    const auto get_class_object = entry<GetClassObjectFn>(library.handle, "DllGetClassObject");
+    com_ptr<IClassFactory> factory;
+    ASSERT_EQ(get_class_object(testlib::kCounterClsid, IClassFactory::iid, factory.put_void()), S_OK);
+    EXPECT_EQ(library.can_unload_now(), S_FALSE);  // the class object is alive
+
+    void* object = reinterpret_cast<void*>(1);
+    auto outer = make_self<Probe>();
+    EXPECT_EQ(factory->CreateInstance(outer.get(), IUnknown::iid, &object), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(factory->CreateInstance(nullptr, IClassFactory::iid, &object), E_NOINTERFACE);
+    EXPECT_EQ(factory->CreateInstance(nullptr, IUnknown::iid, nullptr), E_POINTER);
+
+    ASSERT_EQ(factory->LockServer(1), S_OK);
+    factory.reset();
+    EXPECT_EQ(library.can_unload_now(), S_FALSE);  // the lock holds it
+    ASSERT_EQ(get_class_object(testlib::kCounterClsid, IClassFactory::iid, factory.put_void()), S_OK);
+    ASSERT_EQ(factory->LockServer(0), S_OK);
+    factory.reset();
+    EXPECT_EQ(library.can_unload_now(), S_OK);  // and the failed creations left nothing alive
+
+    EXPECT_EQ(get_class_object(guid("{00000000-0000-0000-0000-0000000000AA}"), IClassFactory::iid, &object),
+              CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(get_class_object(testlib::kCounterClsid, IClassFactory::iid, nullptr), E_POINTER);
+}
+
+TEST_F(Loader, FailuresNameTheirCause) {
+    const std::string junk = dir_ + "/libjunk.so";
+    platform_test::write_file(junk, "this is no library");
+    const std::string missing = dir_ + "/gone/libmissing.so";
+    const std::string runtime = real_path(RUNTIME_PATH);
+
+    constexpr CLSID kFake = guid("{FA4E0001-0000-4000-8000-000000000001}");
+    const char* const kFakeProgid = "PlatformTestFake.CFake";
+    const ClassInfo fake_class[] = {{"CFake", kFake, kFakeProgid, "Apartment",
+                                     {"_CFake", guid("{FA4E0011-0000-4000-8000-000000000001}"), nullptr, 0}, nullptr,
+                                     0, nullptr}};
+    const ModuleInfo fake{kModuleInfoVersion, "1", "1", true, {"PlatformTestFake", kFake, 1, 1, 1033, "", nullptr, 0},
+                          fake_class, 1};
+    struct Case {
+        const char* name;
+        std::string path;  // where the fake class is registered; empty: not registered
+        HRESULT hr;
+        std::string named;  // what the explanation must name
+    };
+    const Case cases[] = {
+        {"unknown class", "", REGDB_E_CLASSNOTREG, ""},
+        {"library that does not exist", missing, CO_E_DLLNOTFOUND, missing},
+        {"file that is no library", junk, CO_E_ERRORINDLL, junk},
+        {"library without DllGetClassObject", runtime, CO_E_ERRORINDLL, runtime},
+        {"library that does not serve the class", kLibrary, CLASS_E_CLASSNOTAVAILABLE, kLibrary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.path.empty()) {
+            ASSERT_EQ(registry_register_module(fake, c.path, nullptr), S_OK) << last_error();
+        }
+        com_ptr<IUnknown> object;
+        EXPECT_EQ(create_instance(kFake, IUnknown::iid, object.put_void()), c.hr);
+        EXPECT_NE(last_error().find(c.named.empty() ? to_string(kFake) : c.named), std::string::npos) << last_error();
+        EXPECT_EQ(create_instance(kFakeProgid, IUnknown::iid, object.put_void()), c.hr);
+        EXPECT_NE(last_error().find(c.named.empty() ? kFakeProgid : c.named), std::string::npos) << last_error();
+        EXPECT_FALSE(object);
+        if (!c.path.empty()) {
+            ASSERT_EQ(registry_unregister_module(fake, c.path, nullptr), S_OK) << last_error();
+        }
+    }
+    void* object = nullptr;
+    EXPECT_EQ(create_instance("PlatformTest\\CLSID", IUnknown::iid, &object), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(create_instance("", IUnknown::iid, &object), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(create_instance(testlib::kCounterClsid, IUnknown::iid, nullptr), E_POINTER);
+}
+
+TEST_F(Loader, TheProcessClassTableComesFirst) {
+    const CreatorFn local = [](const IID& iid, void** object) noexcept { return make_and_query<Probe>(iid, object); };
+    register_process_class(testlib::kCounterClsid, "PlatformTestLib.Counter", local);
+    com_ptr<platform_test::IProbe> probe;
+    EXPECT_EQ(create_instance("PlatformTestLib.Counter", platform_test::IProbe::iid, probe.put_void()), S_OK);
+    EXPECT_TRUE(probe);
+    unregister_process_class(testlib::kCounterClsid);
+    // Now the library's Counter answers, and it is no probe.
+    EXPECT_EQ(create_instance("PlatformTestLib.Counter", platform_test::IProbe::iid, probe.put_void()), E_NOINTERFACE);
+}
+
+TEST_F(TempRegistry, AProcessClassKeepsAProgidTakenOverByAnother) {
+    static constexpr CLSID kFirst = guid("{C1A55001-0000-4000-8000-000000000001}");
+    static constexpr CLSID kSecond = guid("{C1A55002-0000-4000-8000-000000000001}");
+    const CreatorFn none = [](const IID&, void**) noexcept { return E_NOTIMPL; };
+    register_process_class(kFirst, "PlatformTest.Shared", none);
+    register_process_class(kSecond, "PlatformTest.Shared", none);  // takes the programmatic id over
+    CLSID found;
+    for (auto change : {+[] { register_process_class(kFirst, "PlatformTest.Other", nullptr); },
+                        +[] { unregister_process_class(kFirst); }}) {
+        change();
+        ASSERT_EQ(clsid_from_progid("PlatformTest.Shared", &found), S_OK) << last_error();
+        EXPECT_EQ(found, kSecond);
+    }
+    unregister_process_class(kSecond);
+    EXPECT_EQ(clsid_from_progid("PlatformTest.Shared", &found), REGDB_E_CLASSNOTREG);
+}
+
+TEST_F(Loader, ThreadsShareOneLoadOfALibrary) {
+    free_unused_libraries();
+    ASSERT_FALSE(is_loaded(kLibrary));
+    std::atomic<int> created{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            std::vector<com_ptr<IDispatch>> objects(20);
+            for (auto& o : objects)
+                if (create_instance("PlatformTestLib.Counter", IDispatch::iid, o.put_void()) == S_OK) ++created;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(created.load(), 8 * 20);
+    free_unused_libraries();
+    EXPECT_FALSE(is_loaded(kLibrary));  // one load, undone by one unload
+}
+
+TEST_F(Loader, ALibraryWithoutTheMarkIsRefused) {
+    const auto before = registry_text();
+    std::vector<std::string> lines{"stale"};
+    EXPECT_EQ(register_library(UNMARKED_TESTLIB_PATH, &lines), SELFREG_E_CLASS);
+    EXPECT_NE(last_error().find(kUnmarked), std::string::npos) << last_error();
+    EXPECT_NE(last_error().find("OLESelfRegister"), std::string::npos) << last_error();
+    EXPECT_EQ(unregister_library(UNMARKED_TESTLIB_PATH, &lines), SELFREG_E_CLASS);
+    EXPECT_EQ(lines, std::vector<std::string>{"stale"});
+    EXPECT_FALSE(is_loaded(kUnmarked));  // its entry points were never reached through the loader
+
+    // Its own DllRegisterServer refuses as well.
+    {
+        const Opened library(kUnmarked);
+        EXPECT_EQ(entry<EntryFn>(library.handle, "DllRegisterServer")(), SELFREG_E_CLASS);
+        EXPECT_EQ(entry<EntryFn>(library.handle, "DllUnregisterServer")(), SELFREG_E_CLASS);
+    }
+    EXPECT_EQ(registry_text(), before);
+}
+
+TEST_F(Loader, LibrariesThatCannotBeDescribedAreNotRegistered) {
+    const std::string junk = dir_ + "/libjunk.so";
+    platform_test::write_file(junk, "\x7F" "ELF but nothing more");
+    const std::string missing = dir_ + "/libmissing.so";
+    const std::string runtime = real_path(RUNTIME_PATH);
+    struct Case {
+        const char* name;
+        std::string path;
+        HRESULT hr;
+    };
+    const Case cases[] = {
+        {"no such file", missing, CO_E_DLLNOTFOUND},
+        {"not a library", junk, CO_E_ERRORINDLL},
+        {"no module description", runtime, TYPE_E_CANTLOADLIBRARY},
+    };
+    const auto before = registry_text();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryDescription description;
+        EXPECT_EQ(describe_library(c.path, &description), c.hr);
+        EXPECT_NE(last_error().find(c.path), std::string::npos) << last_error();
+        EXPECT_EQ(register_library(c.path, nullptr), c.hr);
+        EXPECT_NE(last_error().find(c.path), std::string::npos) << last_error();
+    }
+    EXPECT_EQ(registry_text(), before);
+}
+
+TEST(LibraryDescription, ReadsWhatTheLibraryExports) {
+    LibraryDescription d;
+    ASSERT_EQ(describe_library(TESTLIB_PATH, &d), S_OK) << last_error();
+    EXPECT_EQ(d.path, kLibrary);
+    EXPECT_EQ(d.file_version, "1.02.0003");
+    EXPECT_EQ(d.product_version, "1.02.0000");
+    EXPECT_TRUE(d.ole_self_register);
+    const TypeLibDescription& t = d.type_library;
+    EXPECT_EQ(t.name, "PlatformTestLib");
+    EXPECT_EQ(t.libid, testlib::kLibid);
+    EXPECT_EQ(t.major, 1);
+    EXPECT_EQ(t.minor, 1);
+    EXPECT_EQ(t.lcid, 1033u);
+    EXPECT_EQ(t.help_string, "Platform test library v 1.0");
+    ASSERT_EQ(t.imports.size(), 1u);
+    EXPECT_EQ(t.imports[0].name, "stdole");
+    ASSERT_EQ(t.classes.size(), 2u);
+    const ClassDescription& counter = t.classes[0];
+    EXPECT_EQ(counter.name, "Counter");
+    EXPECT_EQ(counter.clsid, testlib::kCounterClsid);
+    EXPECT_EQ(counter.progid, "PlatformTestLib.Counter");
+    EXPECT_EQ(counter.threading_model, "Apartment");
+    EXPECT_EQ(counter.default_interface.name, "_Counter");
+    EXPECT_EQ(counter.default_interface.iid, testlib::ICounter::iid);
+    ASSERT_EQ(counter.default_interface.members.size(), 2u);
+    EXPECT_EQ(counter.default_interface.members[0].name, "Value");
+    EXPECT_TRUE(counter.default_interface.members[0].parameters.empty());
+    EXPECT_EQ(counter.default_interface.members[1].parameters, std::vector<std::string>{"amount"});
+    EXPECT_TRUE(t.classes[1].default_interface.members.empty());
+
+    ASSERT_EQ(describe_library(UNMARKED_TESTLIB_PATH, &d), S_OK) << last_error();
+    EXPECT_FALSE(d.ole_self_register);
+    EXPECT_EQ(d.type_library.name, "PlatformTestLibUnmarked");
+    EXPECT_FALSE(is_loaded(kUnmarked));  // read, then let go
+}
+
+TEST(LibraryDescription, ParametersAndMissingParts) {
+    const MemberInfo members[] = {{"run", "m_outputcoll, arrayOfInputs,arrayOfOutputs "}, {nullptr, nullptr}};
+    const ClassInfo classes[] = {{nullptr, GUID_NULL, nullptr, nullptr, {nullptr, GUID_NULL, members, 2}, nullptr, 4,
+                                  nullptr}};
+    const ModuleInfo info{kModuleInfoVersion, nullptr, nullptr, true, {nullptr, GUID_NULL, 1, 1, 0, nullptr, nullptr, 3},
+                          classes, 1};
+    const LibraryDescription d = describe_module(info);
+    EXPECT_EQ(d.file_version, "");
+    EXPECT_TRUE(d.type_library.imports.empty());
+    ASSERT_EQ(d.type_library.classes.size(), 1u);
+    const auto& c = d.type_library.classes[0];
+    EXPECT_EQ(c.progid, "");
+    EXPECT_TRUE(c.other_interfaces.empty());
+    ASSERT_EQ(c.default_interface.members.size(), 2u);
+    EXPECT_EQ(c.default_interface.members[0].parameters,
+              (std::vector<std::string>{"m_outputcoll", "arrayOfInputs", "arrayOfOutputs"}));
+    EXPECT_EQ(c.default_interface.members[1].name, "");
+    EXPECT_TRUE(c.default_interface.members[1].parameters.empty());
+}
