@@ -122,6 +122,9 @@ standin::PartDescription read_part_file(const std::string& path) {
         j = nlohmann::json::parse(in);
     } catch (const nlohmann::json::exception& e) {
         throw SetupError("part file '" + path + "' is not valid JSON: " + e.what());
+    } catch (const std::exception& e) {
+        // A file that opens but cannot be read, a folder for one.
+        throw SetupError("cannot read part file '" + path + "': " + e.what());
     }
     try {
         return j.get<standin::PartDescription>();

@@ -48,7 +48,13 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "symbol-host: " << e.what() << "\n";
+        // A word that is no command leaves CLI11 saying only that a command is required.
+        const auto rest = app.remaining();
+        if (app.get_subcommands().empty() && !rest.empty())
+            std::cerr << "symbol-host: unknown " << (rest.front().rfind('-', 0) == 0 ? "option" : "command") << " '"
+                      << rest.front() << "'\n";
+        else
+            std::cerr << "symbol-host: " << e.what() << "\n";
         return 2;
     }
 
