@@ -11,34 +11,19 @@
 namespace symbol_host {
 
 std::optional<standin::PartDescription> default_part(std::string_view progid) {
-    using standin::PartDescription;
     using standin::PortValues;
-    if (progid == "TarnVTeeDownCableTray.CVTDownCableTray") {
-        PartDescription p;
-        p.pdb_code = 71;
-        p.bend_radius = 0.2;
-        p.tangent_length = 0.05;
-        p.port_offset = 0.01;
-        p.ports = {{1, PortValues{0.3, 0.1}}, {2, PortValues{0.3, 0.1}}, {3, PortValues{0.3, 0.1}}};
-        return p;
-    }
-    if (progid == "TarnCTVerDownTeeSideBr.CTVDownTSideBr") {
-        PartDescription p;
-        p.pdb_code = 83;
-        p.tangent_length = 0.05;
-        p.port_offset = 0.01;
-        p.ports = {{1, PortValues{0.3, 0.1}}, {2, PortValues{0.3, 0.1}}, {3, PortValues{0.2, 0.08}}};
-        return p;
-    }
-    if (progid == "TarnSredCableTray.CSredCableTray") {
-        PartDescription p;
-        p.pdb_code = 171;
-        p.part_length = 1;
-        p.tangent_length = 0.2;
-        p.port_offset = 0.01;
-        p.ports = {{1, PortValues{0.6, 0.1}}, {2, PortValues{0.3, 0.1}}};
-        return p;
-    }
+    // Each definition's embedded part: PdbCode, PartLength, PartBendRadius,
+    // PartTangentLength, PartPortOffset, then its ports by index with width and depth.
+    static const std::pair<std::string_view, standin::PartDescription> parts[] = {
+        {"TarnVTeeDownCableTray.CVTDownCableTray",
+         {71, 0, 0.2, 0.05, 0.01, {{1, PortValues{0.3, 0.1}}, {2, PortValues{0.3, 0.1}}, {3, PortValues{0.3, 0.1}}}}},
+        {"TarnCTVerDownTeeSideBr.CTVDownTSideBr",
+         {83, 0, 0, 0.05, 0.01, {{1, PortValues{0.3, 0.1}}, {2, PortValues{0.3, 0.1}}, {3, PortValues{0.2, 0.08}}}}},
+        {"TarnSredCableTray.CSredCableTray",
+         {171, 1, 0, 0.2, 0.01, {{1, PortValues{0.6, 0.1}}, {2, PortValues{0.3, 0.1}}}}},
+    };
+    for (const auto& [name, part] : parts)
+        if (name == progid) return part;
     return std::nullopt;
 }
 
