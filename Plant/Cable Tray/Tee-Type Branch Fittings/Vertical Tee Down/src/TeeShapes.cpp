@@ -52,8 +52,8 @@ com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispa
 
 com_ptr<host::PlaneSurface> plane_through(host::ShapeFactory* factory, IDispatch* outputColl, const Xyz& point,
                                           host::VectorValue* normal) {
-    const Xyz n = symbols::coordinates(normal);
     const auto rm = symbols::resource_manager(outputColl);
+    const Xyz n = symbols::coordinates(normal);
     com_ptr<host::PlaneFactory> planes;
     hcall(factory->GetPlaneFactory(planes.put()));
     com_ptr<host::PlaneSurface> plane;
@@ -81,8 +81,9 @@ void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double o
         const PortSpec& spec = ports[i];
         auto direction = symbols::new_vector(spec.direction.x, spec.direction.y, spec.direction.z);
         auto second = symbols::new_vector(spec.second.x, spec.second.y, spec.second.z);
+        const Xyz c = spec.centreObject ? symbols::coordinates(spec.centreObject) : spec.centre;
         const Xyz d = symbols::coordinates(direction.get());
-        const Xyz at{spec.centre.x - offset * d.x, spec.centre.y - offset * d.y, spec.centre.z - offset * d.z};
+        const Xyz at{c.x - offset * d.x, c.y - offset * d.y, c.z - offset * d.z};
         if (location)
             hcall(location->SetCoordinates(at.x, at.y, at.z));
         else
@@ -95,9 +96,9 @@ void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double o
 }
 
 PortSpecs minus_x_tee_ports(double headerHalf, double branch) {
-    return {{{{-headerHalf, 0, 0}, {-1, 0, 0}, {0, 0, 1}},
-             {{headerHalf, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-             {{0, 0, -branch}, {0, 0, -1}, {1, 0, 0}}}};
+    return {{{nullptr, {-headerHalf, 0, 0}, {-1, 0, 0}, {0, 0, 1}},
+             {nullptr, {headerHalf, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+             {nullptr, {0, 0, -branch}, {0, 0, -1}, {1, 0, 0}}}};
 }
 
 void add_top_cover(host::ShapeFactory* factory, IDispatch* outputColl, host::PositionValue* first,

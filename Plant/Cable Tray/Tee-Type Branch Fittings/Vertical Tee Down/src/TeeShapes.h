@@ -89,8 +89,11 @@ void add_named(IDispatch* outputColl, const Namer& name, IUnknown* object);
 // ---- ports ----
 
 // One cable tray port: the centre of the body's end face, the outward direction and the
-// direction along the tray depth.
+// direction along the tray depth. The centre is either the position object that holds it
+// (`centreObject`, read back from the host when that port is placed) or, where the
+// construction forms it itself, `centre`.
 struct PortSpec {
+    host::PositionValue* centreObject;
     Xyz centre;
     Xyz direction;
     Xyz second;
