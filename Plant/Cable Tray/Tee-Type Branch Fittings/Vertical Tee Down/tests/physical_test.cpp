@@ -24,15 +24,17 @@ std::vector<json> minus_x_ports(double header, double branch) {
             named("CTTeePort3", port(3, {0, 0, -branch}, {0, 0, -1}, {1, 0, 0}))};
 }
 
-std::vector<json> chamfered_body() {
-    const auto front = chamfered_outline(Y1);
-    const auto rear = chamfered_outline(Y0);
+// Code 163 with legs A long, the chamfers at `cut` (see chamfered_outline) and the ports
+// `port` from the centre.
+std::vector<json> chamfered_body(double A, double cut, double port) {
+    const auto front = chamfered_outline(Y1, A, cut);
+    const auto rear = chamfered_outline(Y0, A, cut);
     std::vector<json> body{
         named("FrontTeeSection", bounded_plane(polyline(front))),
         named("RearTeeSection", bounded_plane(polyline(rear))),
         named("CurvedSection", projection(polyline({front[1], front[2], front[3], front[4]}), {0, -1, 0}, kW, false)),
         named("CurvedSection2", projection(polyline({front[5], front[6], front[7], front[8]}), {0, -1, 0}, kW, false))};
-    for (json& p : minus_x_ports(0.19, 0.19)) body.push_back(p);
+    for (json& p : minus_x_ports(port, port)) body.push_back(p);
     return body;
 }
 
@@ -69,6 +71,17 @@ const FilletedPoints kZeroT2{0.2, -0.15, -0.2, {-0.1499, Y0, -0.05}, {-0.05, Y0,
 // run's guard: T3 = -0.05 puts port 3's face at z = -0.1 and ends the bends 0.0001 below it.
 const FilletedPoints kNegativeT3{0.2, -0.2, -0.1, {-0.15, Y0, -0.05}, {-0.05, Y0, -0.0999}, {-0.15, Y0, -0.0999},
                                  {0.15, Y0, -0.05}, {0.05, Y0, -0.0999}, {0.15, Y0, -0.0999}};
+// run's guard takes a tangent of 1e-7 as none: port 2's bend starts 0.0001 inside its face.
+constexpr double kX2AtTolerance = -((1e-7 + 0.1) + 0.05), kS2AtTolerance = kX2AtTolerance + 0.0001;
+const FilletedPoints kT2AtTolerance{0.2, kX2AtTolerance, -0.2,
+                                    {kS2AtTolerance, Y0, -0.05}, {-0.05, Y0, -0.15}, {kS2AtTolerance, Y0, -0.15},
+                                    {-kS2AtTolerance, Y0, -0.05}, {0.05, Y0, -0.15}, {-kS2AtTolerance, Y0, -0.15}};
+// ... and uses 2e-7 as given.
+constexpr double kX2AboveTolerance = -((2e-7 + 0.1) + 0.05), kS2AboveTolerance = kX2AboveTolerance + 2e-7;
+const FilletedPoints kT2AboveTolerance{0.2, kX2AboveTolerance, -0.2,
+                                       {kS2AboveTolerance, Y0, -0.05}, {-0.05, Y0, -0.15},
+                                       {kS2AboveTolerance, Y0, -0.15}, {-kS2AboveTolerance, Y0, -0.05},
+                                       {0.05, Y0, -0.15}, {-kS2AboveTolerance, Y0, -0.15}};
 // runPDB1's guard: T = 0 becomes 0.0001 before the faces are placed.
 const FilletedPoints kUpTo1ZeroT{0.1501, -0.1501, -0.1501, {-0.15, Y0, -0.05}, {-0.05, Y0, -0.15}, {-0.15, Y0, -0.15},
                                  {0.15, Y0, -0.05}, {0.05, Y0, -0.15}, {0.15, Y0, -0.15}};
@@ -107,6 +120,14 @@ TEST(TeeDownPhysical, WorkedExamplesReadBackFromTheHost) {
              tray_part(73, 0.1, 9, std::nullopt),
              {0, 0, 0.05, 0.05, -0.05},
              filleted_body(kNegativeT3, {{{0.2, 0, 0}, {-0.2, 0, 0}, {0, 0, -0.1}}})},
+            {"73: a tangent of 1e-7 at port 2 is replaced",
+             tray_part(73, 0.1, 9, std::nullopt),
+             {0, 0, 0.05, 1e-7, 0.05},
+             filleted_body(kT2AtTolerance, {{{0.2, 0, 0}, {kX2AtTolerance, 0, 0}, {0, 0, -0.2}}})},
+            {"73: a tangent of 2e-7 at port 2 is used as given",
+             tray_part(73, 0.1, 9, std::nullopt),
+             {0, 0, 0.05, 2e-7, 0.05},
+             filleted_body(kT2AboveTolerance, {{{0.2, 0, 0}, {kX2AboveTolerance, 0, 0}, {0, 0, -0.2}}})},
             {"1: T = 0 becomes 0.0001 before the faces are placed",
              tray_part(1, 0.1, 0, std::nullopt),
              {},
@@ -119,7 +140,15 @@ TEST(TeeDownPhysical, WorkedExamplesReadBackFromTheHost) {
              tray_part(1, 0.1, 0.05, 0.01),
              {},
              filleted_body(kUpTo1, {{{0.19, 0, 0}, {-0.19, 0, 0}, {0, 0, -0.19}}})},
-            {"163: 45-degree chamfers, both inner walls", tray_part(163, 0.1, 0.05, 0.01), {}, chamfered_body()},
+            {"163: 45-degree chamfers, both inner walls",
+             tray_part(163, 0.1, 0.05, 0.01),
+             {},
+             chamfered_body(0.2, 0.1085786, 0.19)},
+            {"163: T = 0 is used as read", tray_part(163, 0.1, 0, 0.01), {}, chamfered_body(0.15, 0.1085786, 0.14)},
+            {"163: R = 0 puts both chamfers on the inner corners",
+             tray_part(163, 0, 0.05, std::nullopt),
+             {},
+             chamfered_body(0.1, 0.05, 0.1)},
             {"199: sized from the branch length", tray_part(199, 9, 9, 0.01), {0, 0.2}, branch_body()},
         });
 }

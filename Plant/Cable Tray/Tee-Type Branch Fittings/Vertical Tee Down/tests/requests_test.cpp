@@ -4,7 +4,9 @@
 // left no host object alive (tee_down_support.cpp).
 #include <limits>
 
+#include "platform/safearray.h"
 #include "standin/host_object.h"
+#include "standin/output.h"
 #include "tee_down_support.h"
 
 namespace vtdown::test {
@@ -57,10 +59,11 @@ TEST(TeeDownRequests, CodesNotServedFailWithNothingAdded) {
 TEST(TeeDownRequests, MissingSymbolInputsFailBeforeAnyOutput) {
     struct Case {
         std::int32_t code;
-        Inputs inputs;  // one element short of what the code reads
+        Inputs inputs;  // short of what the code reads
     };
     const Case cases[] = {
-        {73, {}}, {73, {0, 0, 0.05, 0.05}}, {75, {}}, {75, {0.6}}, {77, {0.6, 0.2, 0.05, 0.05}}, {199, {0.6}},
+        {73, {}},         {73, {0, 0, 0.05, 0.05}},     {75, {}},     {75, {0.6}},
+        {77, {0.6, 0.2}}, {77, {0.6, 0.2, 0.05, 0.05}}, {199, {0.6}},
     };
     for (Aspect aspect : kAspects)
         for (const Case& c : cases) {
@@ -82,6 +85,84 @@ TEST(TeeDownRequests, CodesReadOnlyTheInputsTheyUse) {
             const Drawn drawn = invoke(aspect, part_with_code(code), inputs);
             EXPECT_EQ(drawn.hr, S_OK);
             EXPECT_EQ(drawn.outputs, invoke(aspect, part_with_code(code), kAllInputs).outputs);
+        }
+}
+
+// Each construction reads the part and the symbol inputs in its own order: a read that fails
+// (or an input that is missing) ends the request before the reads after it.
+TEST(TeeDownRequests, ReadsComeInTheirOrder) {
+    struct Case {
+        const char* what;
+        std::int32_t code;
+        Inputs inputs;
+        const char* failing;  // the member whose call fails (nullptr: none; a short input list fails)
+        int nth;
+        const char* counted;  // a member called afterwards, if at all
+        std::int64_t calls;   // its calls in the request
+    };
+    const Case cases[] = {
+        {"71: the bend radius, then the tangent", 71, {}, "PartBendRadius", 1, "PartTangentLength", 0},
+        {"73: elements 4 to 6, then the bend radius", 73, {0, 0, 0.05}, nullptr, 0, "PartBendRadius", 0},
+        {"73 reads no tangent of the part", 73, kAllInputs, nullptr, 0, "PartTangentLength", 0},
+        {"75: elements 2 and 3, then the tangent", 75, {0.6}, nullptr, 0, "PartTangentLength", 0},
+        {"75 reads no bend radius", 75, kAllInputs, nullptr, 0, "PartBendRadius", 0},
+        {"77 reads no bend radius", 77, kAllInputs, nullptr, 0, "PartBendRadius", 0},
+        {"77 reads no tangent of the part", 77, kAllInputs, nullptr, 0, "PartTangentLength", 0},
+        // run reads the code again once the sixteen straight edges exist, before any bend.
+        {"71: the code again after the straight edges", 71, {}, "LineFromEndpoints", 16, "PdbCode", 1},
+        {"71: the bends after the code again", 71, {}, "PdbCode", 2, "ArcAroundCentre", 0},
+        {"71: all straight edges before the code again", 71, {}, "PdbCode", 2, "LineFromEndpoints", 16},
+        // run reads port 1 and the offset before it hands the request on; the variants read
+        // them again.
+        {"up to 1: the bend radius, then the tangent", 1, {}, "PartBendRadius", 1, "PartTangentLength", 0},
+        {"up to 1: the tangent, then the offset", 1, {}, "PartTangentLength", 1, "PartPortOffset", 1},
+        {"up to 1: the offset, then port 1", 1, {}, "PortWidth", 2, "PartPortOffset", 2},
+        {"163: port 1, then the bend radius", 163, {}, "PortWidth", 2, "PartBendRadius", 0},
+        {"163: the bend radius, then the tangent", 163, {}, "PartBendRadius", 1, "PartTangentLength", 0},
+        {"163: the tangent, then the offset", 163, {}, "PartTangentLength", 1, "PartPortOffset", 1},
+        {"199: port 1, then the branch length", 199, {0}, nullptr, 0, "PortWidth", 2},
+        {"199: the branch length, then the offset", 199, {0}, nullptr, 0, "PartPortOffset", 1},
+        {"199 reads neither bend radius nor tangent", 199, kAllInputs, nullptr, 0, "PartBendRadius", 0},
+    };
+    for (Aspect aspect : kAspects)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + c.what);
+            standin::clear_faults();
+            if (c.failing) standin::fail_call(c.failing, c.nth);
+            invoke(aspect, part_with_code(c.code), c.inputs);
+            EXPECT_EQ(standin::calls_made(c.counted), c.calls);
+            standin::clear_faults();
+        }
+}
+
+// An arrayOfInputs that is no array, has no element 1, or whose element 1 is no catalog part
+// fails the request before anything is drawn.
+TEST(TeeDownRequests, AnInputArrayWithoutAPartFails) {
+    using platform::SafeArray;
+    using platform::Variant;
+    const auto holding = [](std::int32_t lowerBound, Variant element) {
+        SafeArray array(platform::VT_VARIANT, lowerBound, 1);
+        array.put(lowerBound, element);
+        return Variant::adopt_array(array.detach());
+    };
+    const std::pair<const char*, InputArrayMaker> cases[] = {
+        {"no array", [](platform::IDispatch*) { return Variant(); }},
+        {"a number in element 1", [&](platform::IDispatch*) { return holding(1, Variant(71.0)); }},
+        {"an object that is no part",
+         [&](platform::IDispatch*) { return holding(1, Variant(standin::make_output_collector().get())); }},
+        {"the part at element 0 only", [&](platform::IDispatch* part) { return holding(0, Variant(part)); }},
+        {"two dimensions",
+         [](platform::IDispatch*) {
+             const platform::SAFEARRAYBOUND bounds[] = {{2, 1}, {2, 1}};
+             return Variant::adopt_array(platform::SafeArrayCreate(platform::VT_VARIANT, 2, bounds));
+         }},
+    };
+    for (Aspect aspect : kAspects)
+        for (const auto& [what, makeInputs] : cases) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + what);
+            const Drawn drawn = run_with_input_array(aspect, part_with_code(71), makeInputs, {});
+            EXPECT_EQ(drawn.hr, E_FAIL);
+            EXPECT_EQ(drawn.outputs, json::array());
         }
 }
 
@@ -196,6 +277,8 @@ TEST(TeeDownRequests, FloatingPointFailuresFailTheRequest) {
         {"71: a leg longer than any double", 71, huge, huge, {}},
         {"73: a tangent that is not a number", 73, 0.1, 0.05, {0, 0, nan, 0.05, 0.05}},
         {"199: a branch longer than any double", 199, 0, 0, {0, huge}},
+        {"1: a tangent that is not a number", 1, 0.1, nan, {}},
+        {"163: a bend radius that is not a number", 163, nan, 0.05, {}},
     };
     for (Aspect aspect : kAspects)
         for (const Case& c : cases) {
@@ -216,6 +299,7 @@ TEST(TeeDownRequests, ChainsPassOverCurvesTooShortToCount) {
         standin::PartDescription part;
         Inputs inputs;
         std::size_t face, port1Wall, port2Wall;  // curves in the front face's chain and the walls'
+        std::size_t outputs;                     // all go to the host, empty chains included
     };
     const Case cases[] = {
         // Port 1's face stays at T1 + R + D/2 while its bend starts R + D/2 out: F9 has no length.
@@ -225,18 +309,24 @@ TEST(TeeDownRequests, ChainsPassOverCurvesTooShortToCount) {
          {0, 0, 0, 0.05, 0.05},
          9,
          2,
-         3},
+         3,
+         7},
         // T = 5e-8 is not replaced: every straight is shorter than the tolerance.
-        {"1 with T = 5e-8", Aspect::Physical, tray_part(1, 0.1, 5e-8, std::nullopt), {}, 6, 1, 1},
+        {"1 with T = 5e-8", Aspect::Physical, tray_part(1, 0.1, 5e-8, std::nullopt), {}, 6, 1, 1, 7},
         // W = D = 0: the three end faces have no length (the envelope, as the host makes no
         // port that the part does not have).
-        {"71 with no port 1", Aspect::Operation, withoutPort1, {}, 7, 3, 3},
+        {"71 with no port 1", Aspect::Operation, withoutPort1, {}, 7, 3, 3, 5},
+        // B = 0: V2 to V5 coincide, and V6 to V9; the face keeps its four edges of length D, the
+        // walls' chains are empty, and so is the edge under "OperBottomSidePlane".
+        {"199 with B = 0", Aspect::Physical, part_with_code(199), {0, 0}, 4, 0, 0, 7},
+        {"199 with B = 0", Aspect::Operation, part_with_code(199), {0, 0}, 4, 0, 0, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Drawn drawn = invoke(c.aspect, c.part, c.inputs);
         ASSERT_EQ(drawn.hr, S_OK);
         const json& outputs = drawn.outputs;
+        ASSERT_EQ(outputs.size(), c.outputs);
         EXPECT_EQ(outputs[0]["boundary"]["curves"].size(), c.face);
         EXPECT_EQ(outputs[1]["boundary"]["curves"].size(), c.face);
         EXPECT_EQ(outputs[2]["curve"]["curves"].size(), c.port1Wall);

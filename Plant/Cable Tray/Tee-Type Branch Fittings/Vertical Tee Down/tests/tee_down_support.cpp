@@ -36,9 +36,19 @@ std::vector<std::string> Drawn::names() const {
 
 namespace {
 
+// arrayOfInputs as the host makes it: the part, then the input values.
+InputArrayMaker input_array(const Inputs& inputs) {
+    return [&inputs](platform::IDispatch* part) {
+        SafeArray array(platform::VT_VARIANT, 1, static_cast<std::uint32_t>(1 + inputs.size()));
+        array.put(1, Variant(part));
+        for (std::size_t i = 0; i < inputs.size(); ++i) array.put(static_cast<std::int32_t>(i + 2), inputs[i]);
+        return Variant::adopt_array(array.detach());
+    };
+}
+
 // Makes the part, the output collection and arrayOfInputs, calls `request` with them, reads
 // the outputs back, releases everything, and checks that no host object is left alive.
-Drawn draw(const standin::PartDescription& description, const Inputs& inputs,
+Drawn draw(const standin::PartDescription& description, const InputArrayMaker& makeInputs,
            const std::function<platform::HRESULT(platform::IDispatch* outputColl, Variant& arrayOfInputs)>& request) {
     standin::register_host_classes();
     const std::int64_t before = standin::live_objects();
@@ -46,10 +56,7 @@ Drawn draw(const standin::PartDescription& description, const Inputs& inputs,
     {
         const auto part = standin::make_catalog_part(description);
         const auto outputColl = standin::make_output_collector();
-        SafeArray array(platform::VT_VARIANT, 1, static_cast<std::uint32_t>(1 + inputs.size()));
-        array.put(1, Variant(part.as<platform::IDispatch>()));
-        for (std::size_t i = 0; i < inputs.size(); ++i) array.put(static_cast<std::int32_t>(i + 2), inputs[i]);
-        Variant arrayOfInputs = Variant::adopt_array(array.detach());
+        Variant arrayOfInputs = makeInputs(part.as<platform::IDispatch>().get());
         drawn.hr = request(outputColl.get(), arrayOfInputs);
         drawn.outputs = standin::outputs_json(outputColl.get());
     }
@@ -67,7 +74,7 @@ com_ptr<host::IJDUserSymbolServices> linked_definition() {
 
 Drawn invoke(Aspect aspect, const standin::PartDescription& part, const Inputs& inputs,
              const DefinitionMaker& makeDefinition) {
-    return draw(part, inputs, [&](platform::IDispatch* outputColl, Variant& arrayOfInputs) {
+    return draw(part, input_array(inputs), [&](platform::IDispatch* outputColl, Variant& arrayOfInputs) {
         const auto definition = makeDefinition();
         const platform::Bstr repName(aspect == Aspect::Physical ? u"Physical" : u"Operation");
         return definition->InvokeRepresentation(nullptr, repName.get(), outputColl, arrayOfInputs.array_slot());
@@ -76,7 +83,12 @@ Drawn invoke(Aspect aspect, const standin::PartDescription& part, const Inputs& 
 
 Drawn run_with_outputs(Aspect aspect, const standin::PartDescription& part, const Inputs& inputs,
                        const std::vector<std::u16string>& outputNames) {
-    return draw(part, inputs, [&](platform::IDispatch* outputColl, Variant& arrayOfInputs) {
+    return run_with_input_array(aspect, part, input_array(inputs), outputNames);
+}
+
+Drawn run_with_input_array(Aspect aspect, const standin::PartDescription& part, const InputArrayMaker& makeInputs,
+                           const std::vector<std::u16string>& outputNames) {
+    return draw(part, makeInputs, [&](platform::IDispatch* outputColl, Variant& arrayOfInputs) {
         com_ptr<platform::IDispatch> aspectObject;
         platform::check((aspect == Aspect::Physical ? CPhysical::create : COperation::create)(platform::IDispatch::iid,
                                                                                               aspectObject.put_void()));
@@ -221,10 +233,10 @@ json top_cover(double x1, double x2) {
                      {x1, kHalfW, kHalfD}});
 }
 
-std::vector<P> chamfered_outline(double y) {
-    return {{-0.2, y, 0.05},  {-0.2, y, -0.05}, {-0.1085786, y, -0.05}, {-0.05, y, -0.1085786},
-            {-0.05, y, -0.2}, {0.05, y, -0.2},  {0.05, y, -0.1085786},  {0.1085786, y, -0.05},
-            {0.2, y, -0.05},  {0.2, y, 0.05},   {-0.2, y, 0.05}};
+std::vector<P> chamfered_outline(double y, double A, double cut) {
+    return {{-A, y, kHalfD},  {-A, y, -kHalfD}, {-cut, y, -kHalfD}, {-kHalfD, y, -cut},
+            {-kHalfD, y, -A}, {kHalfD, y, -A},  {kHalfD, y, -cut},  {cut, y, -kHalfD},
+            {A, y, -kHalfD},  {A, y, kHalfD},   {-A, y, kHalfD}};
 }
 
 std::vector<P> branch_vertices(double y) {

@@ -15,6 +15,7 @@
 #include "host_interfaces/symbol_services.h"
 #include "platform/com_ptr.h"
 #include "platform/hresult.h"
+#include "platform/variant.h"
 #include "standin/parts.h"
 
 namespace vtdown::test {
@@ -55,6 +56,11 @@ Drawn invoke(Aspect aspect, const standin::PartDescription& part, const Inputs& 
 // Calls the aspect class's `run` by name with an arrayOfOutputs of these names (1-based).
 Drawn run_with_outputs(Aspect aspect, const standin::PartDescription& part, const Inputs& inputs,
                        const std::vector<std::u16string>& outputNames);
+// Makes the arrayOfInputs of a request from its catalog part.
+using InputArrayMaker = std::function<platform::Variant(platform::IDispatch* part)>;
+// The same with an arrayOfInputs of the test's own making.
+Drawn run_with_input_array(Aspect aspect, const standin::PartDescription& part, const InputArrayMaker& makeInputs,
+                           const std::vector<std::u16string>& outputNames);
 
 // ---- the expected outputs ----
 
@@ -117,8 +123,10 @@ json port2_wall(const FilletedPoints& f);
 // The header-top cover from port 1's face to port 2's, as a closed polyline.
 json top_cover(double x1, double x2);
 
-// The 11-point outline of code 163 with R = 0.1, T = 0.05 on the face y, and its walls' points.
-std::vector<P> chamfered_outline(double y);
+// The 11-point outline of code 163 on the face y: every leg A long (A = R + T + D/2), the
+// chamfers cutting the header bottom and the branch wall at `cut` from the axes
+// (cut = D/2 + R x (2 - sqrt 2)). Defaults: R = 0.1, T = 0.05.
+std::vector<P> chamfered_outline(double y, double A = 0.2, double cut = 0.1085786);
 // The ten vertices of code 199 with B = 0.2 on the face y.
 std::vector<P> branch_vertices(double y);
 
