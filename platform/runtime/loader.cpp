@@ -75,12 +75,15 @@ HRESULT create_instance(const CLSID& clsid, const IID& iid, void** object) noexc
     if (!object) return E_POINTER;
     *object = nullptr;
     return guarded([&] {
-        const std::string cls = to_string(clsid);
         if (CreatorFn create = find_process_class(clsid)) {
             const HRESULT hr = create(iid, object);
-            if (FAILED(hr)) throw_hresult(hr, "creating the class " + cls + " failed with " + describe_hresult(hr));
+            if (FAILED(hr))
+                throw_hresult(hr, "creating the class " + to_string(clsid) + " failed with " + describe_hresult(hr));
             return;
         }
+        // Formed only past the class table: the host's own classes are created by the
+        // thousand and their creation needs no text.
+        const std::string cls = to_string(clsid);
         const auto path = registry_value("CLSID\\" + cls + "\\InprocServer32", "");
         if (!path || path->empty())
             throw_hresult(REGDB_E_CLASSNOTREG,
