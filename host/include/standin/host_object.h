@@ -63,16 +63,23 @@ bool take_fault(std::string_view member) noexcept;  // counts the call; true whe
 }
 
 // Restores the floating-point exception flags on leaving a host call, so that a call never
-// leaves a flag raised that was not raised before it.
+// leaves a flag raised that was not raised before it (nor one cleared that was). Every host
+// call passes through here: reading the flags is cheap and writing them is not (it reloads
+// the whole floating-point environment), so they are written only when the call changed them.
 class FpFlagsGuard {
 public:
-    FpFlagsGuard() noexcept { fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
-    ~FpFlagsGuard() { fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+    FpFlagsGuard() noexcept : raised_(fetestexcept(FE_ALL_EXCEPT)) {}
+    ~FpFlagsGuard() {
+        const int now = fetestexcept(FE_ALL_EXCEPT);
+        if (now == raised_) return;
+        feclearexcept(now & ~raised_);
+        if (raised_ & ~now) feraiseexcept(raised_ & ~now);
+    }
     FpFlagsGuard(const FpFlagsGuard&) = delete;
     FpFlagsGuard& operator=(const FpFlagsGuard&) = delete;
 
 private:
-    std::fexcept_t saved_{};
+    int raised_;
 };
 
 // The body of every host method: counts the call under `member`, fails it when a fault is
