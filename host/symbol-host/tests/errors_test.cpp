@@ -1,0 +1,138 @@
+// Usage and set-up errors: each ends the program with status 2, prints nothing on standard
+// output and one line on standard error that names the problem.
+#include <filesystem>
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "process.h"
+
+namespace symbol_host_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ErrorCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<std::string> named;  // what the message must mention
+};
+
+void expect_setup_error(const Outcome& outcome, const ErrorCase& c) {
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(lines_of(outcome.err).size(), 1u) << outcome.err;
+    EXPECT_THAT(outcome.err, ::testing::StartsWith("symbol-host: "));
+    EXPECT_THAT(outcome.err, ::testing::EndsWith("\n"));
+    for (const auto& named : c.named) EXPECT_THAT(outcome.err, HasSubstr(named));
+}
+
+using SetupErrors = RegisteredTeeDown;
+
+TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
+    const auto part_file = [&](const std::string& name, const std::string& text) { return dir().write(name, text); };
+    const std::string missing = (dir() / "missing.json").string();
+    const std::string folder = dir().path().string();
+    const std::string bad_json = part_file("bad.json", R"({"PdbCode": 71,)");
+    const std::string not_object = part_file("not-object.json", "[71]");
+    const std::string unknown_field = part_file("unknown-field.json", R"({"PdbCode": 71, "Colour": 3})");
+    const std::string duplicate_port =
+        part_file("duplicate-port.json", R"({"Ports": [{"PortIndex": 2}, {"PortIndex": 1}, {"PortIndex": 2}]})");
+    const std::string code_as_text = part_file("code-text.json", R"({"PdbCode": "71"})");
+    const std::string code_fraction = part_file("code-fraction.json", R"({"PdbCode": 71.5})");
+    const std::string width_as_text = part_file("width-text.json", R"({"Ports": [{"PortIndex": 1, "PortWidth": "wide"}]})");
+    const std::string code_too_big = part_file("code-big.json", R"({"PdbCode": 2147483648})");
+    const std::string code_too_small = part_file("code-small.json", R"({"PdbCode": -2147483649})");
+    const std::string not_a_library = part_file("not-a-library.so", "text\n");
+    const std::string damaged_registry = part_file("damaged-registry", "{ not json");
+    const auto draw = [](std::vector<std::string> options) {
+        options.insert(options.begin(), {"draw", kTeeDown});
+        return options;
+    };
+
+    const std::vector<ErrorCase> cases = {
+        // programmatic ids and libraries
+        {"describe, unknown programmatic id", {"describe", "No.SuchClass"}, {"No.SuchClass", "not registered"}},
+        {"draw, unknown programmatic id", {"draw", "No.SuchClass"}, {"No.SuchClass"}},
+        {"a class that is not a definition", {"describe", "TarnVTeeDownCableTray.CPhysical"},
+         {"TarnVTeeDownCableTray.CPhysical"}},
+        {"register a missing file", {"register", missing}, {missing}},
+        {"register a file that is not a library", {"register", not_a_library}, {not_a_library}},
+        {"unregister a missing file", {"unregister", missing}, {missing}},
+        {"damaged registry", {"--registry", damaged_registry, "list"}, {damaged_registry}},
+        // part files
+        {"missing part file", draw({"--part", missing}), {missing}},
+        {"part file that is a folder", draw({"--part", folder}), {folder}},
+        {"part file not JSON", draw({"--part", bad_json}), {bad_json, "JSON"}},
+        {"part file not an object", draw({"--part", not_object}), {not_object}},
+        {"part file with an unknown field", draw({"--part", unknown_field}), {unknown_field, "Colour"}},
+        {"part file with a PortIndex twice", draw({"--part", duplicate_port}), {duplicate_port, "PortIndex"}},
+        {"part file with a PdbCode as text", draw({"--part", code_as_text}), {code_as_text, "PdbCode"}},
+        {"part file with a fractional PdbCode", draw({"--part", code_fraction}), {"PdbCode"}},
+        {"part file with a PortWidth as text", draw({"--part", width_as_text}), {"PortWidth"}},
+        {"part file with a PdbCode above 32 bits", draw({"--part", code_too_big}), {"PdbCode", "2147483648"}},
+        {"part file with a PdbCode below 32 bits", draw({"--part", code_too_small}), {"PdbCode", "-2147483649"}},
+        // --input and --set
+        {"unknown input", draw({"--input", "BranchAngle=1"}), {"BranchAngle"}},
+        {"input not a number", draw({"--input", "HeaderLength=long"}), {"HeaderLength", "long"}},
+        {"input out of range", draw({"--input", "HeaderLength=1e999"}), {"1e999"}},
+        {"input not finite", draw({"--input", "HeaderLength=nan"}), {"nan"}},
+        {"input without a value", draw({"--input", "HeaderLength"}), {"HeaderLength"}},
+        {"unknown part field", draw({"--set", "Colour=3"}), {"Colour"}},
+        {"unknown port field", draw({"--set", "Port1.Colour=3"}), {"Port1.Colour"}},
+        {"port field without an index", draw({"--set", "Port.PortWidth=3"}), {"Port.PortWidth"}},
+        {"port index not an integer", draw({"--set", "PortA.PortWidth=3"}), {"PortA.PortWidth"}},
+        {"field value not a number", draw({"--set", "PartLength=abc"}), {"PartLength", "abc"}},
+        {"field value empty", draw({"--set", "PartBendRadius="}), {"PartBendRadius"}},
+        {"offset neither a number nor absent", draw({"--set", "PartPortOffset=none"}), {"none"}},
+        {"PdbCode not an integer", draw({"--set", "PdbCode=1.5"}), {"PdbCode", "1.5"}},
+        {"PdbCode above 32 bits", draw({"--set", "PdbCode=2147483648"}), {"PdbCode", "2147483648"}},
+        {"field without a value", draw({"--set", "PdbCode"}), {"PdbCode"}},
+        // the command line itself
+        {"no command", {}, {"subcommand"}},
+        {"unknown command", {"paint"}, {"paint"}},
+        {"describe without PROGID", {"describe"}, {"PROGID"}},
+        {"draw without PROGID", {"draw"}, {"PROGID"}},
+        {"register without LIBRARY", {"register"}, {"LIBRARY"}},
+        {"unknown option", draw({"--colour", "red"}), {"--colour"}},
+        {"unknown option instead of a command", {"--colour"}, {"--colour"}},
+        {"extra argument", {"list", "everything"}, {"everything"}},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_setup_error(host(c.args), c);
+    }
+}
+
+// A registered library that cannot be loaded any more: its file deleted, or replaced by one
+// that is no library.
+TEST(UnloadableLibrary, IsASetUpError) {
+    struct Spoil {
+        const char* name;
+        void (*apply)(const std::filesystem::path& library);
+    };
+    const Spoil spoils[] = {
+        {"deleted", [](const std::filesystem::path& library) { std::filesystem::remove(library); }},
+        {"not a library", [](const std::filesystem::path& library) {
+             std::filesystem::remove(library);
+             std::ofstream(library) << "no longer a library\n";
+         }},
+    };
+    for (const Spoil& spoil : spoils) {
+        for (const char* command : {"describe", "draw"}) {
+            SCOPED_TRACE(std::string(spoil.name) + ", " + command);
+            TempDir dir;
+            const auto library = dir / "copy.so";
+            std::filesystem::copy_file(tee_down_library(), library);
+            const Environment registry{{"SYMBOL_REGISTRY", (dir / "registry").string()}};
+            ASSERT_EQ(run(dir, {"register", library.string()}, registry).status, 0);
+            spoil.apply(library);
+            expect_setup_error(run(dir, {command, kTeeDown}, registry), {spoil.name, {}, {library.string()}});
+        }
+    }
+}
+
+}  // namespace
+}  // namespace symbol_host_test

@@ -1,0 +1,36 @@
+// The fixture of the tests that need the tee-down library registered: one temporary folder
+// and registry per test suite, filled by the program's own `register`.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "process.h"
+
+namespace symbol_host_test {
+
+class RegisteredTeeDown : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+    static const TempDir& dir() { return *dir_; }
+    static std::string registry() { return (dir() / "registry").string(); }
+
+    // symbol-host with `args`, with SYMBOL_REGISTRY naming the suite's registry.
+    static Outcome host(const std::vector<std::string>& args);
+    // The same with --json; the program must exit with `status` and print JSON.
+    static nlohmann::json host_json(const std::vector<std::string>& args, int status = 0);
+
+private:
+    static std::unique_ptr<TempDir> dir_;
+};
+
+// The default catalog part of the tee-down definition, as its JSON reads.
+nlohmann::json default_tee_down_part();
+
+}  // namespace symbol_host_test
