@@ -118,13 +118,23 @@ com_ptr<host::ArcCurve> PlaceTrArcByCenter(host::PositionValue* startPosition, h
     });
 }
 
-bool LessOrEqualWithinTol(double a, double b, double tol) { return at_most(a, rounded(b + tol)); }
+bool LessOrEqualWithinTol(double a, double b, double tol) {
+    const double s = rounded(b + tol);
+    // The sum is a checked step: if it overflows or is invalid, the call fails here instead
+    // of returning. The comparison is not: a not-a-number gives false and fails the caller
+    // at its next check.
+    check_fp();
+    return at_most(a, s);
+}
 
 bool EqualWithinTol(double a, double b, double tol) {
     const double low = rounded(b - tol);
+    const bool aboveLow = at_most(low, a);
     const double high = rounded(b + tol);
-    if (unordered(a, low) || unordered(a, high)) return false;
-    return low <= a && a <= high;
+    // Checked once the upper bound is formed: a not-a-number met by the first comparison, or
+    // a bound that overflows or is invalid, fails the call here instead of returning.
+    check_fp();
+    return aboveLow && at_most(a, high);
 }
 
 void RetrieveCableTrayPortProperties(std::int32_t portIndex, const com_ptr<host::CatalogPart>& part, double& width,

@@ -210,37 +210,62 @@ TEST_F(Geometry, PlaceProjectionMakesTheSurfaceUnderTheResourceManagerWithoutAdd
 TEST_F(Geometry, ToleranceComparisons) {
     constexpr double kMax = std::numeric_limits<double>::max();
     constexpr double kInf = std::numeric_limits<double>::infinity();
+    // A comparison either answers, answers and leaves its caller to fail at the next checked
+    // step, or fails itself instead of answering.
+    enum Outcome { Answers, CallerFailsNext, Fails };
     struct Case {
         const char* name;
         bool (*compare)(double, double, double);
         double a, b, tol;
         bool expected;
-        bool fails;  // the next checked step fails
+        Outcome outcome;
     };
     const Case cases[] = {
-        {"at most: on the bound", LessOrEqualWithinTol, 1e-7, 0, 1e-7, true, false},
-        {"at most: above the bound", LessOrEqualWithinTol, 2e-7, 0, 1e-7, false, false},
-        {"at most: a is not a number", LessOrEqualWithinTol, kNaN, 0, 1e-7, false, true},
-        {"at most: b is not a number", LessOrEqualWithinTol, 0, kNaN, 1e-7, false, true},
-        {"at most: the sum overflows", LessOrEqualWithinTol, 0, kMax, kMax, true, true},
-        {"at most: infinities of opposite sign", LessOrEqualWithinTol, 0, kInf, -kInf, false, true},
-        {"equal: on the lower bound", EqualWithinTol, 0.5, 1, 0.5, true, false},
-        {"equal: on the upper bound", EqualWithinTol, 1.5, 1, 0.5, true, false},
-        {"equal: below", EqualWithinTol, 0.25, 1, 0.5, false, false},
-        {"equal: above", EqualWithinTol, 1.75, 1, 0.5, false, false},
-        {"equal: a is not a number", EqualWithinTol, kNaN, 1, 0.5, false, true},
-        {"equal: the tolerance is not a number", EqualWithinTol, 1, 1, kNaN, false, true},
+        {"at most: on the bound", LessOrEqualWithinTol, 1e-7, 0, 1e-7, true, Answers},
+        {"at most: above the bound", LessOrEqualWithinTol, 2e-7, 0, 1e-7, false, Answers},
+        {"at most: a is not a number", LessOrEqualWithinTol, kNaN, 0, 1e-7, false, CallerFailsNext},
+        {"at most: b is not a number", LessOrEqualWithinTol, 0, kNaN, 1e-7, false, CallerFailsNext},
+        {"at most: the sum overflows", LessOrEqualWithinTol, 0, kMax, kMax, false, Fails},
+        {"at most: infinities of opposite sign", LessOrEqualWithinTol, 0, kInf, -kInf, false, Fails},
+        {"equal: on the upper bound", EqualWithinTol, 1e-7, 0, 1e-7, true, Answers},
+        {"equal: on the lower bound", EqualWithinTol, -1e-7, 0, 1e-7, true, Answers},
+        {"equal: above", EqualWithinTol, 2e-7, 0, 1e-7, false, Answers},
+        {"equal: below", EqualWithinTol, -2e-7, 0, 1e-7, false, Answers},
+        {"equal: between wider bounds", EqualWithinTol, 0.75, 1, 0.5, true, Answers},
+        {"equal: a is not a number", EqualWithinTol, kNaN, 0, 1e-7, false, Fails},
+        {"equal: b is not a number", EqualWithinTol, 0, kNaN, 1e-7, false, Fails},
+        {"equal: the tolerance is not a number", EqualWithinTol, 1, 1, kNaN, false, Fails},
+        {"equal: a bound overflows", EqualWithinTol, 0, kMax, kMax, false, Fails},
+        {"equal: a bound is infinity minus infinity", EqualWithinTol, 0, kInf, kInf, false, Fails},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clear_fp_failures();
+        if (c.outcome == Fails) {
+            try {
+                c.compare(c.a, c.b, c.tol);
+                ADD_FAILURE() << "answered instead of failing";
+            } catch (const platform::ComError& e) {
+                EXPECT_EQ(e.code(), platform::E_FAIL);
+            }
+            EXPECT_NO_THROW(check_fp());  // the failure was taken, nothing is left pending
+            continue;
+        }
         EXPECT_EQ(c.compare(c.a, c.b, c.tol), c.expected);
-        if (c.fails) {
+        if (c.outcome == CallerFailsNext) {
             EXPECT_THROW(check_fp(), platform::ComError);
         } else {
             EXPECT_NO_THROW(check_fp());
         }
     }
+}
+
+// The deferred failure of a not-a-number is taken at the next checked step, which may be the
+// sum of the next comparison: guarding T1, then T2, a T1 that is not a number fails the second
+// guard.
+TEST_F(Geometry, ANotANumberComparedFailsTheNextComparison) {
+    EXPECT_FALSE(LessOrEqualWithinTol(kNaN, 0, LengthTolerance));
+    EXPECT_THROW(LessOrEqualWithinTol(0.5, 0, LengthTolerance), platform::ComError);
 }
 
 // ---- ports ----

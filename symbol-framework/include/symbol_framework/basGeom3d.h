@@ -31,10 +31,12 @@ Variant PlaceProjection(IDispatch* outputColl, IUnknown* curve, host::VectorValu
 com_ptr<host::ArcCurve> PlaceTrArcByCenter(host::PositionValue* startPosition, host::PositionValue* endPosition,
                                            host::PositionValue* centrePosition);
 
-// a <= b + tol (the sum rounded to a double); false when unordered, and then the comparison
-// is an invalid operation that fails the request at the next check.
+// a <= b + tol (the sum rounded to a double). When a or the sum is not a number the answer
+// is false, and the comparison is an invalid operation that fails the caller at its next
+// check; a sum that overflows or is invalid fails the call itself (ComError, E_FAIL).
 bool LessOrEqualWithinTol(double a, double b, double tol);
-// b - tol <= a <= b + tol, both bounds inclusive; a not-a-number is an invalid operation.
+// b - tol <= a <= b + tol, each bound rounded to a double, both inclusive. A not-a-number
+// among the three, or a bound that overflows or is invalid, fails the call (ComError, E_FAIL).
 bool EqualWithinTol(double a, double b, double tol);
 
 // The four values of the part's port `portIndex`; leaves them unchanged when the part has no
