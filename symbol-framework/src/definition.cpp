@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "symbol_framework/host_access.h"
 
@@ -256,12 +257,12 @@ void SymbolDefinitionClass::IJDUserSymbolServices_InvokeRepresentation(IDispatch
 }
 
 // ---- host::IJDUserSymbolServices: the same procedures behind the host's vtable ----
+// Whatever fails, a missing out-parameter included, reaches the host as E_FAIL.
 
 HRESULT SymbolDefinitionClass::InstanciateDefinition(platform::BSTR CodeBase, const VARIANT* defParameters,
                                                      IDispatch* ActiveConnection, IDispatch** result) noexcept {
-    return platform::boundary([&] {
-        if (!result) platform::throw_hresult(platform::E_POINTER);
-        *result = nullptr;
+    return host_boundary([&] {
+        *present(result) = nullptr;
         const Variant none;
         *result = IJDUserSymbolServices_InstanciateDefinition(platform::view(CodeBase),
                                                               defParameters ? *defParameters : none, ActiveConnection)
@@ -270,16 +271,13 @@ HRESULT SymbolDefinitionClass::InstanciateDefinition(platform::BSTR CodeBase, co
 }
 
 HRESULT SymbolDefinitionClass::InitializeSymbolDefinition(host::SymbolDefinitionEntity** pSymbolDefinition) noexcept {
-    return platform::boundary([&] {
-        if (!pSymbolDefinition) platform::throw_hresult(platform::E_POINTER);
-        IJDUserSymbolServices_InitializeSymbolDefinition(*pSymbolDefinition);
-    });
+    return host_boundary([&] { IJDUserSymbolServices_InitializeSymbolDefinition(*present(pSymbolDefinition)); });
 }
 
 HRESULT SymbolDefinitionClass::InvokeRepresentation(IDispatch* sblOcc, platform::BSTR repName, IDispatch* outputcoll,
                                                     platform::SAFEARRAY** arrayOfInputs) noexcept {
-    return platform::boundary([&] {
-        if (!arrayOfInputs) platform::throw_hresult(platform::E_POINTER);
+    return host_boundary([&] {
+        present(arrayOfInputs);
         // The host's array, lent to the request in a variant and handed back afterwards
         // (a callee may have re-dimensioned it); the variant never owns it.
         VARIANT inputs;
@@ -302,58 +300,84 @@ HRESULT SymbolDefinitionClass::InvokeRepresentation(IDispatch* sblOcc, platform:
     });
 }
 
+// EditOccurence and GetDefinitionName have no trap: they fail only when the host gives no
+// place for the answer.
 HRESULT SymbolDefinitionClass::EditOccurence(IDispatch** pSymbolOccurence, IDispatch* transactionMgr,
                                              platform::VARIANT_BOOL* result) noexcept {
-    if (!result) return platform::E_POINTER;
-    const bool edited =
-        IJDUserSymbolServices_EditOccurence(pSymbolOccurence ? *pSymbolOccurence : nullptr, transactionMgr);
-    *result = edited ? platform::VARIANT_TRUE : platform::VARIANT_FALSE;
-    return platform::S_OK;
+    return host_boundary([&] {
+        platform::VARIANT_BOOL& answer = *present(result);
+        const bool edited =
+            IJDUserSymbolServices_EditOccurence(pSymbolOccurence ? *pSymbolOccurence : nullptr, transactionMgr);
+        answer = edited ? platform::VARIANT_TRUE : platform::VARIANT_FALSE;
+    });
 }
 
 HRESULT SymbolDefinitionClass::GetDefinitionName(const VARIANT* definitionParameters, platform::BSTR* result) noexcept {
-    return platform::boundary([&] {
-        if (!result) platform::throw_hresult(platform::E_POINTER);
+    return host_boundary([&] {
+        platform::BSTR& name = *present(result);
         const Variant none;
-        *result = IJDUserSymbolServices_GetDefinitionName(definitionParameters ? *definitionParameters : none).detach();
+        name = IJDUserSymbolServices_GetDefinitionName(definitionParameters ? *definitionParameters : none).detach();
     });
 }
 
 // ---- the default dual interface: the same procedures by name ----
 
+namespace {
+
+// A call by name runs under the operation's trap from its first step, the reading of its
+// arguments included, so that an argument of the wrong number or kind fails with E_FAIL like
+// any other failure.
+template <class Body>
+void by_name(const SymbolDefinitionClass& self, Member member, Body&& body) {
+    symbol_trap(self.ClassName.view(), member_name(member), std::forward<Body>(body));
+}
+
+}  // namespace
+
 const platform::DispatchTable<SymbolDefinitionClass>& SymbolDefinitionClass::dispatch_members() {
     using Self = SymbolDefinitionClass;
+    using platform::dispatch_method;
     static const platform::DispatchTable<Self> table{
-        platform::dispatch_method<Self>(member_name(kInstanciate),
-                                        [](Self& self, const DispArgs& args, Variant& result) {
-                                            args.expect(3);
-                                            result = Variant(self.IJDUserSymbolServices_InstanciateDefinition(
-                                                args.text(0).view(), args[1], dispatch_arg(args, 2).get()));
-                                        }),
-        platform::dispatch_method<Self>(member_name(kGetName),
-                                        [](Self& self, const DispArgs& args, Variant& result) {
-                                            args.expect(1);
-                                            result = Variant(self.IJDUserSymbolServices_GetDefinitionName(args[0]));
-                                        }),
-        platform::dispatch_method<Self>(member_name(kInitialize),
-                                        [](Self& self, const DispArgs& args, Variant&) {
-                                            args.expect(1);
-                                            self.IJDUserSymbolServices_InitializeSymbolDefinition(
-                                                Variant(args[0]).as<host::SymbolDefinitionEntity>().get());
-                                        }),
-        platform::dispatch_method<Self>(member_name(kInvoke),
-                                        [](Self& self, const DispArgs& args, Variant&) {
-                                            args.expect(4);
-                                            self.IJDUserSymbolServices_InvokeRepresentation(
-                                                dispatch_arg(args, 0).get(), args.text(1).view(),
-                                                dispatch_arg(args, 2).get(), args[3]);
-                                        }),
-        platform::dispatch_method<Self>(member_name(kEdit),
-                                        [](Self& self, const DispArgs& args, Variant& result) {
-                                            args.expect(2);
-                                            result = Variant(self.IJDUserSymbolServices_EditOccurence(
-                                                dispatch_arg(args, 0).get(), dispatch_arg(args, 1).get()));
-                                        }),
+        dispatch_method<Self>(member_name(kInstanciate),
+                              [](Self& self, const DispArgs& args, Variant& result) {
+                                  by_name(self, kInstanciate, [&] {
+                                      args.expect(3);
+                                      result = Variant(self.IJDUserSymbolServices_InstanciateDefinition(
+                                          args.text(0).view(), args[1], dispatch_arg(args, 2).get()));
+                                  });
+                              }),
+        // The argument is not read: the name comes back whatever is passed.
+        dispatch_method<Self>(member_name(kGetName),
+                              [](Self& self, const DispArgs&, Variant& result) {
+                                  by_name(self, kGetName, [&] {
+                                      const Variant none;
+                                      result = Variant(self.IJDUserSymbolServices_GetDefinitionName(none));
+                                  });
+                              }),
+        dispatch_method<Self>(member_name(kInitialize),
+                              [](Self& self, const DispArgs& args, Variant&) {
+                                  by_name(self, kInitialize, [&] {
+                                      args.expect(1);
+                                      self.IJDUserSymbolServices_InitializeSymbolDefinition(
+                                          Variant(args[0]).as<host::SymbolDefinitionEntity>().get());
+                                  });
+                              }),
+        dispatch_method<Self>(member_name(kInvoke),
+                              [](Self& self, const DispArgs& args, Variant&) {
+                                  by_name(self, kInvoke, [&] {
+                                      args.expect(4);
+                                      self.IJDUserSymbolServices_InvokeRepresentation(
+                                          dispatch_arg(args, 0).get(), args.text(1).view(),
+                                          dispatch_arg(args, 2).get(), args[3]);
+                                  });
+                              }),
+        // Neither argument is read, and the occurrence is left as it was.
+        dispatch_method<Self>(member_name(kEdit),
+                              [](Self& self, const DispArgs&, Variant& result) {
+                                  by_name(self, kEdit, [&] {
+                                      result = Variant(self.IJDUserSymbolServices_EditOccurence(nullptr, nullptr));
+                                  });
+                              }),
     };
     return table;
 }

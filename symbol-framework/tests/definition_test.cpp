@@ -1,9 +1,12 @@
 // The definition class: what it declares on a definition entity, through either of its
 // interfaces, and how its operations fail.
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "standin/definition.h"
 #include "standin/host_object.h"
+#include "standin/output.h"
 #include "symbol_framework/definition.h"
 #include "test_fitting.h"
 
@@ -205,6 +208,17 @@ TEST_F(Definition, GetDefinitionNameWhateverTheArgument) {
     Bstr name;
     ASSERT_EQ(definition->GetDefinitionName(nullptr, name.put()), platform::S_OK);
     EXPECT_EQ(name.view(), u"TestSymbols.CTestFitting");
+    // By name the argument is not even counted: none, or two, give the name too.
+    for (const std::size_t count : {0u, 2u}) {
+        SCOPED_TRACE(std::to_string(count) + " arguments by name");
+        std::vector<Variant> args(count, Variant(std::int32_t{7}));
+        Variant byName;
+        ASSERT_EQ(platform::try_invoke(own_interface(definition, library).get(),
+                                       u"IJDUserSymbolServices_GetDefinitionName", platform::DISPATCH_METHOD, args,
+                                       &byName),
+                  platform::S_OK);
+        EXPECT_EQ(byName.as_bstr().view(), u"TestSymbols.CTestFitting");
+    }
 }
 
 TEST_F(Definition, EditOccurenceAnswersFalseAndLeavesTheOccurrence) {
@@ -224,6 +238,100 @@ TEST_F(Definition, EditOccurenceAnswersFalseAndLeavesTheOccurrence) {
                                                  {Variant::byref(byRef), Variant::null_object()});
     EXPECT_FALSE(answer.as_bool());
     EXPECT_EQ(byRef.as_dispatch(), occurrence);
+
+    // Neither argument is read, so none, or arguments that are no objects, change nothing.
+    const std::vector<Variant> argumentLists[] = {{}, {Variant(std::int32_t{7}), Variant(u"text")}};
+    for (std::vector<Variant> args : argumentLists) {
+        SCOPED_TRACE(std::to_string(args.size()) + " arguments by name");
+        Variant result;
+        ASSERT_EQ(platform::try_invoke(own_interface(definition, library).get(), u"IJDUserSymbolServices_EditOccurence",
+                                       platform::DISPATCH_METHOD, args, &result),
+                  platform::S_OK);
+        EXPECT_FALSE(result.as_bool());
+    }
+}
+
+// The host gets E_FAIL and no other failure code, whichever interface it calls and whatever
+// it passes: no place for the answer, no entity or input array, arguments of the wrong number
+// or kind.
+TEST_F(Definition, EveryFailureReachesTheHostAsEFailAndNoOtherCode) {
+    const auto& library = fitting::test_fitting();
+    const auto definition = make_definition(library);
+    const auto own = own_interface(definition, library);
+    const auto connection = standin::make_connection();
+    const auto collector = standin::make_output_collector();
+    const auto part = fitting::two_port_part();
+    const Bstr codeBase(u"code-base");
+    const Bstr physical(u"Physical");
+    const Variant none = Variant::null_object();
+
+    struct Case {
+        const char* name;
+        std::function<HRESULT()> call;
+    };
+    // A call by name with `args`, the input array (when asked for) last and by reference.
+    const auto by_name = [&](const char16_t* member, std::vector<Variant> args, bool withInputs = false) {
+        Variant inputs = Variant::adopt_array(fitting::input_array(part.get(), {0.25, 1.5}).detach());
+        if (withInputs) args.push_back(Variant::byref(inputs));
+        return platform::try_invoke(own.get(), member, platform::DISPATCH_METHOD, args, nullptr);
+    };
+    const Case cases[] = {
+        {"InstanciateDefinition with no place for the entity",
+         [&] { return definition->InstanciateDefinition(codeBase.get(), nullptr, connection.get(), nullptr); }},
+        {"InitializeSymbolDefinition with no entity reference",
+         [&] { return definition->InitializeSymbolDefinition(nullptr); }},
+        {"InitializeSymbolDefinition of no entity",
+         [&] {
+             host::SymbolDefinitionEntity* entity = nullptr;
+             return definition->InitializeSymbolDefinition(&entity);
+         }},
+        {"InvokeRepresentation with no input array",
+         [&] { return definition->InvokeRepresentation(nullptr, physical.get(), collector.get(), nullptr); }},
+        {"EditOccurence with no place for the answer",
+         [&] { return definition->EditOccurence(nullptr, nullptr, nullptr); }},
+        {"GetDefinitionName with no place for the name",
+         [&] { return definition->GetDefinitionName(nullptr, nullptr); }},
+        {"InstanciateDefinition by name with two arguments",
+         [&] { return by_name(u"IJDUserSymbolServices_InstanciateDefinition", {Variant(u"code-base"), Variant()}); }},
+        {"InstanciateDefinition by name with a code base that is no text",
+         [&] {
+             return by_name(u"IJDUserSymbolServices_InstanciateDefinition",
+                            {Variant(connection), Variant(), Variant(connection)});
+         }},
+        {"InstanciateDefinition by name with a connection that is no object",
+         [&] {
+             return by_name(u"IJDUserSymbolServices_InstanciateDefinition",
+                            {Variant(u"code-base"), Variant(), Variant(u"connection")});
+         }},
+        {"InitializeSymbolDefinition by name with no argument",
+         [&] { return by_name(u"IJDUserSymbolServices_InitializeSymbolDefinition", {}); }},
+        {"InitializeSymbolDefinition by name of nothing",
+         [&] { return by_name(u"IJDUserSymbolServices_InitializeSymbolDefinition", {none}); }},
+        {"InitializeSymbolDefinition by name of an object that is no entity",
+         [&] { return by_name(u"IJDUserSymbolServices_InitializeSymbolDefinition", {Variant(connection)}); }},
+        {"InvokeRepresentation by name with three arguments",
+         [&] {
+             return by_name(u"IJDUserSymbolServices_InvokeRepresentation",
+                            {none, Variant(u"Physical"), Variant(collector)});
+         }},
+        {"InvokeRepresentation by name with a name that is no text",
+         [&] {
+             return by_name(u"IJDUserSymbolServices_InvokeRepresentation",
+                            {none, Variant(connection), Variant(collector)}, true);
+         }},
+        {"InvokeRepresentation by name with a collection that is no object",
+         [&] {
+             return by_name(u"IJDUserSymbolServices_InvokeRepresentation",
+                            {none, Variant(u"Physical"), Variant(u"collection")}, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = standin::live_objects();
+        EXPECT_EQ(c.call(), platform::E_FAIL);
+        EXPECT_EQ(standin::live_objects(), before);
+        EXPECT_EQ(fitting::aspects_alive(), 0);
+    }
 }
 
 TEST_F(Definition, TypeLibraryMembersAreTheDispatchMembersInOrder) {

@@ -1,6 +1,7 @@
 // InvokeRepresentation: which aspect draws, what it receives, and what a request leaves
 // behind, on success and on failure.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/safearray.h"
@@ -163,6 +164,35 @@ TEST_F(Dispatch, TheHostsInputArrayReachesRunByReference) {
         ASSERT_EQ(invoke(path, u"Operation"), platform::S_OK);
         ASSERT_EQ(inputs.count(), 4u);
         EXPECT_EQ(inputs.get_bstr(4).view(), u"added");
+    }
+}
+
+// `run` reads its arguments under its trap: called by name with the wrong number or kind of
+// arguments, it fails with E_FAIL, not with a code of its own, and draws nothing.
+TEST_F(Dispatch, RunCalledWithWrongArgumentsFailsWithEFail) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<Variant>(Variant& arrayOfInputs, Variant& arrayOfOutputs)> args;
+    };
+    const Case cases[] = {
+        {"two arguments",
+         [&](Variant& in, Variant&) { return std::vector<Variant>{Variant(collector), Variant::byref(in)}; }},
+        {"a collection that is no object",
+         [&](Variant& in, Variant& out) {
+             return std::vector<Variant>{Variant(u"collection"), Variant::byref(in), Variant::byref(out)};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        com_ptr<IDispatch> aspect;
+        ASSERT_EQ(fitting::test_fitting().create_operation(IDispatch::iid, aspect.put_void()), platform::S_OK);
+        Variant arrayOfInputs = Variant::adopt_array(fitting::input_array(part.get(), {0.25, 1.5}).detach());
+        Variant arrayOfOutputs;
+        auto args = c.args(arrayOfInputs, arrayOfOutputs);
+        EXPECT_EQ(platform::try_invoke(aspect.get(), u"run", platform::DISPATCH_METHOD, args, nullptr),
+                  platform::E_FAIL);
+        EXPECT_TRUE(fitting::runs().empty());
+        EXPECT_TRUE(output_names(collector.get()).empty());
     }
 }
 

@@ -19,11 +19,12 @@ public:
     static const platform::DispatchTable<Derived>& dispatch_members() {
         static const platform::DispatchTable<Derived> table{platform::dispatch_method<Derived>(
             u"run", [](Derived& self, const platform::DispArgs& args, Variant&) {
-                args.expect(3);
-                const com_ptr<IDispatch> outputColl = static_cast<const Variant&>(args[0]).as_dispatch();
-                VARIANT& arrayOfInputs = args[1];
-                VARIANT& arrayOfOutputs = args[2];
-                request_trap(u"", u"run", [&] { self.run(outputColl, arrayOfInputs, arrayOfOutputs); });
+                // The arguments are read under the trap too: a wrong number or kind fails with E_FAIL.
+                request_trap(u"", u"run", [&] {
+                    args.expect(3);
+                    const com_ptr<IDispatch> outputColl = static_cast<const Variant&>(args[0]).as_dispatch();
+                    self.run(outputColl, args[1], args[2]);
+                });
             })};
         return table;
     }

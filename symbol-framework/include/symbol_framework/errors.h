@@ -68,6 +68,19 @@ decltype(auto) request_trap(std::u16string_view object, std::u16string_view proc
     });
 }
 
+// The shape of every operation the host calls on a library: success is S_OK, and whatever
+// fails inside reaches the host as E_FAIL, the only failure code the libraries produce (a
+// missing out-parameter included).
+template <class Body>
+HRESULT host_boundary(Body&& body) noexcept {
+    try {
+        body();
+        return platform::S_OK;
+    } catch (...) {
+        return platform::E_FAIL;
+    }
+}
+
 // ---- 16-bit counting ----
 
 // A 32-bit value narrowed to 16 bits; outside -32768..32767 it is an overflow (E_FAIL).
