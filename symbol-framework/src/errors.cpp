@@ -17,6 +17,17 @@ void RaiseSymbolError(std::u16string_view, std::u16string_view, std::int32_t, st
 
 void clear_fp_failures() noexcept { std::feclearexcept(kFailureFlags); }
 
+FpRequestScope::FpRequestScope() noexcept : callers_(std::fetestexcept(FE_ALL_EXCEPT)) { clear_fp_failures(); }
+
+FpRequestScope::~FpRequestScope() {
+    // Only the flags that differ are written: writing the whole set reloads the floating-point
+    // environment, which is slow.
+    const int now = std::fetestexcept(FE_ALL_EXCEPT);
+    if (now == callers_) return;
+    std::feclearexcept(now & ~callers_);
+    if (callers_ & ~now) std::feraiseexcept(callers_ & ~now);
+}
+
 void check_fp() {
     if (std::fetestexcept(kFailureFlags)) {
         clear_fp_failures();

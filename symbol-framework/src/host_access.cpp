@@ -42,6 +42,12 @@ private:
 
 }  // namespace
 
+Variant late_invoke(IDispatch* object, std::u16string_view name, std::uint16_t flags, std::vector<Variant> args) {
+    Variant result;
+    hcall(platform::try_invoke(present(object), name, flags, args, &result));
+    return result;
+}
+
 com_ptr<host::PositionValue> new_position(double x, double y, double z) {
     return new_value<host::PositionValue>(host::CLSID_PositionValue, x, y, z);
 }
@@ -91,7 +97,8 @@ com_ptr<IUnknown> resource_manager(IDispatch* outputColl) {
 }
 
 void add_output(IDispatch* outputColl, std::u16string_view name, IUnknown* object) {
-    // An output computed from a failed operation is never handed over.
+    // An output computed from a failed operation is never handed over: the arithmetic so far
+    // is tested before the call, not only after it.
     check_fp();
     late_call(present(outputColl), host::names::AddOutput, {Variant(name), Variant(object)});
 }

@@ -93,6 +93,37 @@ TEST_F(Errors, FloatingPointFailuresFailTheRequestAndLeaveNoFlagBehind) {
     EXPECT_NO_THROW(check_fp());
 }
 
+// A request owns the floating-point flags for its length: whichever way it ends, the caller
+// gets back the flags it had, and nothing the request raised.
+TEST_F(Errors, ARequestGivesTheCallerItsOwnFloatingPointFlagsBack) {
+    constexpr int kFailureFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+    struct Case {
+        const char* name;
+        int callersFlags;
+        void (*body)();
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"a request that succeeds", FE_OVERFLOW, [] {}, platform::S_OK},
+        {"a request failing on its arithmetic", 0, [] { std::feraiseexcept(FE_INVALID); }, platform::E_FAIL},
+        {"a request failing elsewhere while a comparison with a not-a-number is pending", 0,
+         [] {
+             std::feraiseexcept(FE_INVALID);
+             platform::throw_hresult(platform::E_NOINTERFACE);
+         },
+         platform::E_FAIL},
+        {"a failing request, the caller having a flag of its own", FE_DIVBYZERO,
+         [] { platform::throw_hresult(platform::E_NOINTERFACE); }, platform::E_FAIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_fp_failures();
+        std::feraiseexcept(c.callersFlags);
+        EXPECT_EQ(failure_of([&] { request_trap(u"test", u"case", c.body); }), c.expected);
+        EXPECT_EQ(std::fetestexcept(kFailureFlags), c.callersFlags);
+    }
+}
+
 // ---- reading the part and the arrays, adding outputs ----
 
 class HostAccess : public HostTest {};

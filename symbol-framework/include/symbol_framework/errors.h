@@ -32,15 +32,28 @@ decltype(auto) symbol_trap(std::u16string_view object, std::u16string_view proce
 
 // ---- floating point ----
 // Overflow, division by zero and invalid operations (a comparison with a not-a-number
-// included) fail the request. The flags are cleared when a request starts and tested after
-// every host call made through hcall(), before every output is added, and when the request
-// ends; the host leaves the flags as it found them.
+// included) fail the request. A request owns the floating-point flags for its length: they
+// are cleared when it starts, tested after every host call (hcall) and before every output
+// is added, and tested again when it ends; whichever way it ends, the caller gets its own
+// flags back, as the host leaves them as it found them.
 
 // Clears the overflow, division-by-zero and invalid-operation flags.
 void clear_fp_failures() noexcept;
-// Throws ComError(E_FAIL) when one of those flags is raised, clearing them so that a failed
-// request leaves no flag behind.
+// Throws ComError(E_FAIL) when one of those flags is raised, clearing them.
 void check_fp();
+
+// The floating-point flags of one request: the caller's are kept aside and the failure flags
+// cleared for the request; the caller's come back when the scope ends.
+class FpRequestScope {
+public:
+    FpRequestScope() noexcept;
+    ~FpRequestScope();
+    FpRequestScope(const FpRequestScope&) = delete;
+    FpRequestScope& operator=(const FpRequestScope&) = delete;
+
+private:
+    int callers_;  // the flags raised when the request started
+};
 
 // The check of every host call a library makes: a failing code, or a floating-point failure
 // of the arithmetic done so far, throws ComError.
@@ -51,12 +64,12 @@ inline HRESULT hcall(HRESULT hr) {
 }
 
 // The trap of a request's entry point (a definition-class operation, an aspect's `run`): the
-// floating-point failure flags are cleared first, the arithmetic of the whole request is
-// tested at its end, and whatever fails leaves through RaiseSymbolError.
+// request runs in its own floating-point scope, its arithmetic is tested at its end, and
+// whatever fails leaves through RaiseSymbolError.
 template <class Body>
 decltype(auto) request_trap(std::u16string_view object, std::u16string_view procedure, Body&& body) {
+    const FpRequestScope scope;
     return symbol_trap(object, procedure, [&]() -> decltype(auto) {
-        clear_fp_failures();
         if constexpr (std::is_void_v<decltype(body())>) {
             body();
             check_fp();

@@ -36,24 +36,23 @@ T* present(const com_ptr<T>& object) {
     return present(object.get());
 }
 
-// Late-bound calls on host objects, checked like hcall(): a failing call (an unknown member
-// included) or a floating-point failure of the arithmetic so far throws ComError.
+// Late-bound calls on host objects, checked through hcall(): a failing call (an unknown
+// member included) or a floating-point failure of the arithmetic so far throws ComError.
+Variant late_invoke(IDispatch* object, std::u16string_view name, std::uint16_t flags, std::vector<Variant> args);
+
 template <class Object>
 Variant late_call(const Object& object, std::u16string_view name, std::vector<Variant> args = {}) {
-    Variant result = platform::call_method(object, name, std::move(args));
-    check_fp();
-    return result;
+    return late_invoke(platform::dispatch_of(object).get(), name, platform::DISPATCH_METHOD, std::move(args));
 }
 template <class Object>
 Variant late_get(const Object& object, std::u16string_view name) {
-    Variant result = platform::get_property(object, name);
-    check_fp();
-    return result;
+    return late_invoke(platform::dispatch_of(object).get(), name, platform::DISPATCH_PROPERTYGET, {});
 }
 template <class Object>
 void late_put(const Object& object, std::u16string_view name, Variant value) {
-    platform::put_property(object, name, std::move(value));
-    check_fp();
+    std::vector<Variant> args;
+    args.push_back(std::move(value));
+    late_invoke(platform::dispatch_of(object).get(), name, platform::DISPATCH_PROPERTYPUT, std::move(args));
 }
 
 // A new host object of the class `clsid`, asked for interface I.
