@@ -1,6 +1,8 @@
 // The curve and port helpers of basGeom3d, against the stand-in host's geometry and parts.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/runtime.h"
@@ -266,6 +268,75 @@ TEST_F(Geometry, ToleranceComparisons) {
 TEST_F(Geometry, ANotANumberComparedFailsTheNextComparison) {
     EXPECT_FALSE(LessOrEqualWithinTol(kNaN, 0, LengthTolerance));
     EXPECT_THROW(LessOrEqualWithinTol(0.5, 0, LengthTolerance), platform::ComError);
+}
+
+// The host calls each helper makes, in order. PlaceTrCString is given a short curve between
+// two used ones: it reads the short curve's span and goes on with the next curve. (Its reads of
+// the current position are left out of its list: the host reads positions and vectors too.)
+TEST_F(Geometry, HelpersMakeTheirHostCallsInOrder) {
+    using Calls = std::vector<std::string>;
+    const Calls usedCurve = {"EndCoordinates", "SetCoordinates", "Magnitude",      "SetCoordinates",
+                             "AddTranslation", "Transform",      "Append",         "EndCoordinates",
+                             "SetCoordinates"};
+    const Calls shortCurve = {"EndCoordinates", "SetCoordinates", "Magnitude"};
+    Calls chain;
+    for (const Calls* part : {&usedCurve, &shortCurve, &usedCurve})
+        chain.insert(chain.end(), part->begin(), part->end());
+    chain.insert(chain.end(), {"GetCurveChainFactory", "ChainFromCurves", "Clear"});
+
+    // What the helpers work on, made afresh for every run.
+    com_ptr<host::CatalogPart> part;
+    com_ptr<IDispatch> collector;
+    com_ptr<host::PositionValue> position, centre, end;
+    com_ptr<host::VectorValue> direction, second;
+    std::vector<com_ptr<IUnknown>> curves;
+    const auto prepare = [&] {
+        part = fitting::two_port_part();
+        collector = standin::make_output_collector();
+        position = new_position(1, 0, 0);
+        centre = new_position(0, 0, 0);
+        end = new_position(0, 1, 0);
+        direction = new_vector(0, 0, 1);
+        second = new_vector(0, 1, 0);
+        curves = {make_line({{0, 0, 0}, {1, 0, 0}}), make_line({{3, 3, 3}, {3, 3, 3}}),
+                  make_line({{7, 7, 7}, {7, 8, 7}})};
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"PlaceTrCString", [&] { PlaceTrCString(position.get(), curves); }, chain},
+        {"PlaceProjection",
+         [&] {
+             double length = 1;
+             bool capped = false;
+             PlaceProjection(collector.get(), curves[0].get(), direction.get(), length, capped);
+         },
+         {"ResourceManager", "X", "Y", "Z", "GetProjectionFactory", "ProjectCurve"}},
+        {"PlaceTrArcByCenter", [&] { PlaceTrArcByCenter(position.get(), end.get(), centre.get()); },
+         {"X", "Y", "Z", "X", "Y", "Z", "X", "Y", "Z", "GetArcFactory", "ArcAroundCentre"}},
+        {"RetrieveCableTrayPortProperties",
+         [&] {
+             double width = 0, depth = 0, aux1 = 0, aux2 = 0;
+             RetrieveCableTrayPortProperties(1, part, width, depth, aux1, aux2);
+         },
+         {"GetPortList", "PortAt", "PortWidth", "PortDepth", "PortAuxValue1", "PortAuxValue2"}},
+        {"CreateCableTrayPort",
+         [&] {
+             std::int32_t index = 1;
+             CreateCableTrayPort(part, index, position, direction, second, collector.get());
+         },
+         {"ResourceManager", "CreateCableTrayNozzleFromPart", "Location", "Direction", "SecondaryDirection"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls members = c.expected;
+        std::sort(members.begin(), members.end());
+        members.erase(std::unique(members.begin(), members.end()), members.end());
+        EXPECT_EQ(fitting::host_call_order(prepare, c.act, members), c.expected);
+    }
 }
 
 // ---- ports ----

@@ -1,5 +1,6 @@
 // The definition class: what it declares on a definition entity, through either of its
 // interfaces, and how its operations fail.
+#include <algorithm>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -158,6 +159,43 @@ TEST_F(Definition, DeclaresItsTablesAndDeclaringTwiceEqualsOnce) {
             EXPECT_EQ(standin::describe_json(entity.get()), c.expected);
             EXPECT_EQ(standin::live_objects(), before + 1);
         }
+    }
+}
+
+// The host calls of InstanciateDefinition, in order: the entity from the factory; the
+// declaration (the lists cleared, the part, one default-value carrier typed once and refilled
+// for each input, one representation per aspect whose outputs are appended from one refilled
+// entry, one aspect handler per aspect, the option word); then the entity's names.
+TEST_F(Definition, InstanciateMakesItsHostCallsInOrder) {
+    using Calls = std::vector<std::string>;
+    const Calls input = {"Name", "Description", "OptionWord", "uomValue", "DefaultValue", "PlaceInput"};
+    const Calls representation = {"Name", "Description", "OptionWord", "AspectMask"};
+    const Calls output = {"Name", "Description", "OptionWord", "Append"};
+    const Calls handler = {"Name", "Description", "OptionWord", "SecondOptionWord", "HandlerProgrammaticId", "Append"};
+    const Calls appendEntry = {"Append"};
+    Calls expected = {"CreateEntity",      "GetInputs", "Clear", "GetRepresentations", "Clear", "GetAspectHandlers",
+                      "Clear",             "DeclarePartInput", "Type"};
+    // Length, Angle; "Physical" with Body, Both and Wall; "Operation" with Both; two handlers.
+    for (const Calls* part : {&input, &input, &representation, &output, &output, &output, &appendEntry, &representation,
+                              &output, &appendEntry, &handler, &handler})
+        expected.insert(expected.end(), part->begin(), part->end());
+    expected.insert(expected.end(), {"OptionWord", "ProgrammaticId", "CodeBase", "ProgrammaticId", "Name"});
+    Calls members = expected;
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+
+    const auto& library = fitting::test_fitting();
+    const auto connection = standin::make_connection();
+    for (const Path path : kPaths) {
+        SCOPED_TRACE(path_name(path));
+        const auto definition = make_definition(library);
+        const auto order = fitting::host_call_order([] {},
+                                                    [&] {
+                                                        HRESULT hr = platform::S_OK;
+                                                        instanciate(definition, library, path, connection.get(), hr);
+                                                    },
+                                                    members);
+        EXPECT_EQ(order, expected);
     }
 }
 

@@ -178,6 +178,34 @@ SafeArray input_array(host::CatalogPart* part, const std::vector<double>& inputs
     return a;
 }
 
+std::vector<std::string> host_call_order(const std::function<void()>& prepare, const std::function<void()>& act,
+                                         const std::vector<std::string>& members) {
+    const auto run = [&](int failing) {
+        prepare();
+        standin::clear_faults();
+        if (failing > 0) standin::fail_call("*", failing);
+        try {
+            act();
+        } catch (const platform::ComError&) {
+        }
+        std::vector<std::int64_t> counts;
+        for (const std::string& m : members) counts.push_back(standin::calls_made(m));
+        const auto all = standin::calls_made("*");
+        standin::clear_faults();
+        return std::make_pair(all, counts);
+    };
+    const auto calls = run(0).first;
+    std::vector<std::string> order;
+    std::vector<std::int64_t> before(members.size(), 0);
+    for (int k = 1; k <= calls; ++k) {
+        const auto counts = run(k).second;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (counts[i] == before[i] + 1) order.push_back(members[i]);
+        before = counts;
+    }
+    return order;
+}
+
 }  // namespace fitting
 
 void HostTest::SetUp() {

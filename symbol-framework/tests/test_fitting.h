@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,14 @@ platform::com_ptr<host::CatalogPart> two_port_part(std::int32_t pdb = 1);
 
 // The host's input array for the test fitting: the part, then the given inputs.
 platform::SafeArray input_array(host::CatalogPart* part, const std::vector<double>& inputs);
+
+// The calls of the host members `members` that `act` makes, in order; calls of other members
+// (such as the reads a host object makes of the objects handed to it) are left out. Found by
+// failing each call in turn: `act` stops at the failed call, so the run that fails call k
+// makes one call of the k-th member more than the run that fails call k - 1. `prepare` makes
+// what `act` works on, afresh before every run; its own calls are not counted.
+std::vector<std::string> host_call_order(const std::function<void()>& prepare, const std::function<void()>& act,
+                                         const std::vector<std::string>& members);
 
 }  // namespace fitting
 
