@@ -1,0 +1,122 @@
+#include "SideBranchShapes.h"
+
+#include "symbol_framework/basGeom3d.h"
+
+namespace sidebr {
+
+using symbols::hcall;
+using symbols::present;
+
+namespace {
+
+com_ptr<host::LineFactory> line_factory(host::ShapeFactory* factory) {
+    com_ptr<host::LineFactory> lines;
+    hcall(present(factory)->GetLineFactory(lines.put()));
+    return lines;
+}
+
+com_ptr<host::PlaneFactory> plane_factory(host::ShapeFactory* factory) {
+    com_ptr<host::PlaneFactory> planes;
+    hcall(present(factory)->GetPlaneFactory(planes.put()));
+    return planes;
+}
+
+}  // namespace
+
+com_ptr<host::LineCurve> line_between(host::ShapeFactory* factory, const Xyz& from, const Xyz& to) {
+    com_ptr<host::LineCurve> line;
+    hcall(present(line_factory(factory))
+              ->LineFromEndpoints(nullptr, from.x, from.y, from.z, to.x, to.y, to.z, line.put()));
+    return line;
+}
+
+com_ptr<host::LineCurve> unbounded_line(host::ShapeFactory* factory, const Xyz& point, const Xyz& direction) {
+    com_ptr<host::LineCurve> line;
+    hcall(present(line_factory(factory))
+              ->LineFromPointAndDirection(nullptr, point.x, point.y, point.z, direction.x, direction.y, direction.z,
+                                          1.0, line.put()));
+    hcall(present(line)->put_Unbounded(platform::VARIANT_TRUE));
+    return line;
+}
+
+SafeArray flat_points(const std::vector<Xyz>& points, std::uint32_t spare) {
+    std::vector<double> flat;
+    flat.reserve(3 * points.size() + spare);
+    for (const Xyz& p : points) flat.insert(flat.end(), {p.x, p.y, p.z});
+    flat.resize(flat.size() + spare, 0.0);
+    return SafeArray::of_doubles(0, flat);
+}
+
+com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::int32_t count,
+                                              const SafeArray& points) {
+    com_ptr<host::PolylineFactory> polylines;
+    hcall(present(factory)->GetPolylineFactory(polylines.put()));
+    SAFEARRAY* raw = points.get();
+    com_ptr<host::PolylineCurve> polyline;
+    hcall(present(polylines)->PolylineFromPoints(nullptr, count, &raw, polyline.put()));
+    return polyline;
+}
+
+com_ptr<host::PlaneSurface> plane_through(host::ShapeFactory* factory, IDispatch* outputColl,
+                                          const std::vector<Xyz>& corners) {
+    const SafeArray points = flat_points(corners);
+    const auto rm = symbols::resource_manager(outputColl);
+    const auto planes = plane_factory(factory);
+    SAFEARRAY* raw = points.get();
+    com_ptr<host::PlaneSurface> plane;
+    hcall(present(planes)->PlaneFromPoints(rm.get(), static_cast<std::int32_t>(corners.size()), &raw, plane.put()));
+    return plane;
+}
+
+com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* boundary) {
+    const auto rm = symbols::resource_manager(outputColl);
+    const auto planes = plane_factory(factory);
+    com_ptr<host::PlaneSurface> plane;
+    hcall(present(planes)->PlaneFromBoundary(rm.get(), boundary, plane.put()));
+    return plane;
+}
+
+com_ptr<IUnknown> projection(IDispatch* outputColl, IUnknown* curve, const Xyz& direction, double length, bool capped) {
+    const auto along = symbols::new_vector(direction.x, direction.y, direction.z);
+    return symbols::basGeom3d::PlaceProjection(outputColl, curve, along.get(), length, capped).as_unknown();
+}
+
+Namer fixed_name(const char16_t* name) {
+    return [name] { return Bstr(name); };
+}
+
+void add_named(IDispatch* outputColl, const Namer& name, IUnknown* object) {
+    const Bstr text = name();
+    symbols::add_output(outputColl, text.view(), object);
+}
+
+void add_top_cover(host::ShapeFactory* factory, IDispatch* outputColl, const Segment& first, const Segment& second) {
+    const auto firstLine = line_between(factory, first.from, first.to);
+    const auto secondLine = line_between(factory, second.from, second.to);
+    const auto rm = symbols::resource_manager(outputColl);
+    com_ptr<host::RuledSurfaceFactory> ruled;
+    hcall(present(factory)->GetRuledSurfaceFactory(ruled.put()));
+    com_ptr<host::RuledSurface> cover;
+    hcall(present(ruled)->RuledSurfaceBetween(rm.get(), firstLine.get(), secondLine.get(), platform::VARIANT_TRUE,
+                                              cover.put()));
+    symbols::add_output(outputColl, u"OprTopSurf", cover.get());
+}
+
+void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double offset, const PortSpecs& ports,
+               const Namer& names) {
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const PortSpec& spec = ports[i];
+        auto direction = symbols::new_vector(spec.direction.x, spec.direction.y, spec.direction.z);
+        auto second = symbols::new_vector(spec.second.x, spec.second.y, spec.second.z);
+        // Each port lies `offset` inside its end face, against its outward direction.
+        const Xyz& c = spec.centre;
+        const Xyz& d = spec.direction;
+        auto location = symbols::new_position(c.x - offset * d.x, c.y - offset * d.y, c.z - offset * d.z);
+        std::int32_t portIndex = static_cast<std::int32_t>(i + 1);
+        const auto port =
+            symbols::basGeom3d::CreateCableTrayPort(part, portIndex, location, direction, second, outputColl);
+        add_named(outputColl, names, port.get());
+    }
+}
+
+}  // namespace sidebr

@@ -1,0 +1,112 @@
+// The host calls that the side branch's constructions share: construction curves, output
+// surfaces, the names outputs are added under and the three cable tray ports. Every host call
+// goes through symbols::hcall, so a failing call, or a floating-point failure of the arithmetic
+// before it, ends the calling procedure.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/safearray.h"
+#include "symbol_framework/host_access.h"
+
+namespace sidebr {
+
+using platform::Bstr;
+using platform::com_ptr;
+using platform::IDispatch;
+using platform::IUnknown;
+using platform::SAFEARRAY;
+using platform::SafeArray;
+using platform::Variant;
+using platform::VARIANT;
+using symbols::Xyz;
+
+inline Xyz operator+(const Xyz& a, const Xyz& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Xyz operator-(const Xyz& a, const Xyz& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// ---- construction geometry (no resource manager) ----
+
+// The straight line from `from` to `to`.
+com_ptr<host::LineCurve> line_between(host::ShapeFactory* factory, const Xyz& from, const Xyz& to);
+// The line through `point` along `direction`, made 1.0 long and then set unbounded, so that it
+// is infinite in intersections.
+com_ptr<host::LineCurve> unbounded_line(host::ShapeFactory* factory, const Xyz& point, const Xyz& direction);
+// The points as a flat x, y, z array from index 0, followed by `spare` zeros.
+SafeArray flat_points(const std::vector<Xyz>& points, std::uint32_t spare = 0);
+// The polyline through the first `count` points of the flat array `points`.
+com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::int32_t count, const SafeArray& points);
+
+// ---- output surfaces (under the resource manager, read just before the factory is fetched) ----
+
+// The plane through the corners, which the host closes into its boundary.
+com_ptr<host::PlaneSurface> plane_through(host::ShapeFactory* factory, IDispatch* outputColl,
+                                          const std::vector<Xyz>& corners);
+// The plane bounded by the closed curve `boundary`.
+com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* boundary);
+// `curve` swept along `direction` by `length`, capped or not (through PlaceProjection).
+com_ptr<IUnknown> projection(IDispatch* outputColl, IUnknown* curve, const Xyz& direction, double length, bool capped);
+
+// ---- output names ----
+
+// Gives the name of the output about to be added. It is asked after the object is made, so
+// that a missing name fails with the object made and not added.
+using Namer = std::function<Bstr()>;
+
+// The declared names, taken by position from arrayOfOutputs: a counter that starts at 0 is
+// raised by one before each name and names the element with that index. `Counter` is the
+// counter's type (a double in the body of codes up to 1, 83 and 85, a 32-bit integer in the
+// chamfered variant).
+template <class Counter>
+class DeclaredNames {
+public:
+    explicit DeclaredNames(const VARIANT& arrayOfOutputs) : outputs_(arrayOfOutputs) {}
+    DeclaredNames(const DeclaredNames&) = delete;
+    DeclaredNames& operator=(const DeclaredNames&) = delete;
+
+    Namer namer() {
+        return [this] {
+            counter_ = counter_ + 1;
+            return symbols::output_name(outputs_, static_cast<std::int32_t>(counter_));
+        };
+    }
+
+private:
+    const VARIANT& outputs_;
+    Counter counter_ = 0;
+};
+
+// A fixed output name; no counter is raised.
+Namer fixed_name(const char16_t* name);
+
+// Adds `object` under the name `name` gives now.
+void add_named(IDispatch* outputColl, const Namer& name, IUnknown* object);
+
+// ---- the operation envelope's cover ----
+
+// "OprTopSurf": the ruled surface, capped, between the construction lines first.from to
+// first.to and second.from to second.to across the header top.
+struct Segment {
+    Xyz from, to;
+};
+void add_top_cover(host::ShapeFactory* factory, IDispatch* outputColl, const Segment& first, const Segment& second);
+
+// ---- ports ----
+
+// One cable tray port: the centre of the body's end face, the outward direction and the
+// direction along the tray depth.
+struct PortSpec {
+    Xyz centre;
+    Xyz direction;
+    Xyz second;
+};
+using PortSpecs = std::array<PortSpec, 3>;
+
+// Ports 1, 2 and 3 in that order, each on new value objects, placed at its centre moved by
+// `offset` against its outward direction and added under the name `names` gives next.
+void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double offset, const PortSpecs& ports,
+               const Namer& names);
+
+}  // namespace sidebr
