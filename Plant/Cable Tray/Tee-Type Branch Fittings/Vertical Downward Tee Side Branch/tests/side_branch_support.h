@@ -1,0 +1,152 @@
+// Test support for the side-branch library: catalog parts, a request drawn through the stand-in
+// host (its outputs read back as JSON, every host object accounted for), a host whose sweep
+// returns a chosen number of surfaces, and the outputs each construction is expected to add.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "host_interfaces/symbol_services.h"
+#include "platform/com_ptr.h"
+#include "platform/hresult.h"
+#include "standin/parts.h"
+
+namespace sidebr::test {
+
+using nlohmann::json;
+using P = std::array<double, 3>;
+
+// ---- parts and requests ----
+
+// A part with PDB code `code`, tangent length T, bend radius R and the port offset (none: the
+// part has no port offset). Ports 1 and 2 have the header's section W1 x D1, port 3 the
+// branch's W3 x D3; the defaults are the worked examples' sections.
+struct Sections {
+    double W1 = 0.3, D1 = 0.1, W3 = 0.2, D3 = 0.08;
+};
+standin::PartDescription side_part(std::int32_t code, double T, std::optional<double> offset, double R = 0,
+                                   Sections sections = {});
+
+enum class Aspect { Physical, Operation };
+inline constexpr Aspect kAspects[] = {Aspect::Physical, Aspect::Operation};
+const char* aspect_name(Aspect aspect);
+
+// What one request did: its result code and the outputs the collection received, as the host
+// reads them back (name, madeUnderResourceManager and the object's own members).
+struct Drawn {
+    platform::HRESULT hr = platform::S_OK;
+    json outputs = json::array();
+    std::vector<std::string> names() const;
+};
+
+// The values after the part: HeaderLength, TeeBranchLength, TangentLength1 to 3 (arrayOfInputs
+// elements 2 to 6); fewer values give a shorter arrayOfInputs. Any element may be given as a
+// string instead, to show an input that does not convert.
+using Input = std::variant<double, std::u16string>;
+using Inputs = std::vector<Input>;
+// The inputs' defaults, as the host hands them over.
+extern const Inputs kDefaultInputs;
+
+using DefinitionMaker = std::function<platform::com_ptr<host::IJDUserSymbolServices>()>;
+// The library's own creator, linked into the test.
+platform::com_ptr<host::IJDUserSymbolServices> linked_definition();
+
+// Draws `aspect` through the definition class's InvokeRepresentation, as the host does.
+Drawn invoke(Aspect aspect, const standin::PartDescription& part, const Inputs& inputs = kDefaultInputs,
+             const DefinitionMaker& makeDefinition = linked_definition);
+// Calls the aspect class's `run` by name with an arrayOfOutputs of these names (1-based).
+Drawn run_with_outputs(Aspect aspect, const standin::PartDescription& part, const Inputs& inputs,
+                       const std::vector<std::u16string>& outputNames);
+
+// While it lives, every shape factory the library creates hands out a sweep factory whose
+// SweepCurve returns a list of `members` surfaces (each the host's own sweep), or, for
+// kNoList, succeeds without returning a list. Every other factory is the host's.
+class SweepReturns {
+public:
+    static constexpr int kNoList = -1;
+    explicit SweepReturns(int members);
+    ~SweepReturns();
+    SweepReturns(const SweepReturns&) = delete;
+    SweepReturns& operator=(const SweepReturns&) = delete;
+};
+
+// ---- the expected outputs, as the host reads them back ----
+
+json point(const P& p);
+json line(const P& from, const P& to);
+json polyline(const std::vector<P>& points);
+// An output made under the resource manager, added under `name`.
+json named(const std::string& name, json object);
+// A plane made from its corners: through the first, bounded by the closed polyline of them.
+json corner_plane(const std::vector<P>& corners);
+// A plane made from the boundary `boundary` (the host chooses its point and normal).
+json bounded_plane(json boundary);
+json projection(json curve, P direction, double length, bool capped);
+json swept(json path, json section);
+json ruled(json first, json second, bool capped);
+json port(int index, P location, P direction, P second);
+
+// The figures of one body of codes up to 1, 83 and 85, as literal numbers: the header's end
+// faces x1 and x2, its half width y and half depth z; the x where tangents 1 and 2 end; the
+// branch's half width and its front y; the z of its end face and of its tangent's top; the
+// tangent length T3; and the three port locations.
+struct BodyFigures {
+    double x1, x2, y, z;
+    double g1, g2;
+    double branchHalfWidth, branchFront;
+    double endZ, tangentTopZ, T3;
+    std::array<P, 3> ports;
+};
+// The eight surfaces of the body under these names, in order.
+std::vector<json> body_surfaces(const BodyFigures& f, const std::array<const char*, 8>& names);
+// The body's "Physical" outputs under the declared names and the two fixed ones, with its ports.
+std::vector<json> physical_body(const BodyFigures& f);
+// The body's "Operation" outputs: the surfaces under their fixed names and the header cover.
+std::vector<json> operation_body(const BodyFigures& f);
+
+// The figures of one chamfered body of code 164: half the header length H, half width y, half
+// depth z, the branch's front y, the chamfer's ends X1 and X2 on the -X side, the branch length
+// V, the depth D, and the three port locations.
+struct ChamferFigures {
+    double H, y, z, front;
+    P X1, X2;
+    double V, D;
+    std::array<P, 3> ports;
+};
+// The six surfaces under these names, in order.
+std::vector<json> chamfered_surfaces(const ChamferFigures& f, const std::array<const char*, 6>& names);
+// The branch's back face outline at depth y (seven points, closed).
+std::vector<P> back_outline(const ChamferFigures& f, double y);
+std::vector<json> physical_chamfered(const ChamferFigures& f);
+std::vector<json> operation_chamfered(const ChamferFigures& f);
+
+// The worked examples, for both aspects (the operation draws no ports):
+// code 83 with the inputs' defaults, T = 0.05 and offset 0.01 (sections of Sections{});
+extern const BodyFigures kCode83Figures;
+// code 85 with the inputs 1.0, 0.5, 0.02, 0.04, 0.06 and no port offset;
+extern const BodyFigures kCode85Figures;
+// code 164 with W = 0.3, D = 0.1, R = 0.2, T = 0.05 and offset 0.01.
+extern const ChamferFigures kCode164Figures;
+
+// One request and the outputs it must add, in order.
+struct Example {
+    const char* what;
+    standin::PartDescription part;
+    Inputs inputs;
+    std::vector<json> expected;
+};
+// Draws each example through the definition class and compares what the host received.
+void check_examples(Aspect aspect, const std::vector<Example>& examples);
+
+// "" when `actual` has every member of `expected` with the same value (numbers within 1e-7) and
+// every array of `expected` with as many elements; otherwise the first place they differ.
+std::string mismatch(const json& expected, const json& actual);
+
+}  // namespace sidebr::test
