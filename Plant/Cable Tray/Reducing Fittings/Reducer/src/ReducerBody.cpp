@@ -1,0 +1,286 @@
+#include "ReducerBody.h"
+
+#include <cmath>
+#include <utility>
+
+#include "symbol_framework/basGeom3d.h"
+
+namespace sred {
+
+using symbols::hcall;
+using symbols::present;
+namespace basGeom3d = symbols::basGeom3d;
+
+// ---- which construction a PDB code selects ----
+
+std::optional<Construction> construction_for(std::int32_t code) {
+    if (code <= 1) return Construction::Thirds;
+    switch (code) {
+        case 170: return Construction::Thirds;
+        case 171: return Construction::Tangents;
+        case 175: return Construction::Inset;
+        case 219: return Construction::Angled;
+        case 239: return Construction::Seats;
+        default: return std::nullopt;
+    }
+}
+
+std::int32_t read_pdb_code(const VARIANT& arrayOfInputs) {
+    std::int32_t code = 0;
+    hcall(symbols::part_data(symbols::input_part(arrayOfInputs))->get_PdbCode(&code));
+    return code;
+}
+
+// ---- what a construction reads ----
+
+namespace {
+
+double part_value(const com_ptr<host::CatalogPart>& part, HRESULT (host::CableTrayPartData::*read)(double*)) {
+    double value = 0;
+    hcall((*symbols::part_data(part).*read)(&value));
+    return value;
+}
+
+}  // namespace
+
+void ReducerValues::read_port(std::int32_t index) {
+    double aux1 = 0, aux2 = 0;
+    double& width = index == 1 ? W1 : W2;
+    basGeom3d::RetrieveCableTrayPortProperties(index, part, width, depth_, aux1, aux2);
+    (index == 1 ? D1 : D2) = depth_;
+}
+
+ReducerValues read_for_thirds(const VARIANT& arrayOfInputs) {
+    ReducerValues v;
+    v.part = symbols::input_part(arrayOfInputs);
+    v.L = part_value(v.part, &host::CableTrayPartData::get_PartLength);
+    v.P = symbols::read_port_offset(v.part);
+    v.read_port(1);
+    return v;
+}
+
+ReducerValues read_for_straight_run(const VARIANT& arrayOfInputs, Construction construction) {
+    ReducerValues v;
+    v.part = symbols::input_part(arrayOfInputs);
+    v.read_port(1);
+    v.read_port(2);
+    switch (construction) {
+        case Construction::Tangents:
+        case Construction::Inset:
+            v.T = part_value(v.part, &host::CableTrayPartData::get_PartTangentLength);
+            v.L = part_value(v.part, &host::CableTrayPartData::get_PartLength);
+            break;
+        case Construction::Angled:
+            v.T1 = symbols::input_double(arrayOfInputs, 2);
+            v.A = symbols::input_double(arrayOfInputs, 3);
+            v.L = part_value(v.part, &host::CableTrayPartData::get_PartLength);
+            break;
+        case Construction::Seats: v.S = symbols::input_double(arrayOfInputs, 4); break;
+        case Construction::Thirds: break;
+    }
+    v.P = symbols::read_port_offset(v.part);
+    return v;
+}
+
+// ---- the outlines of the tray section ----
+
+std::vector<Xyz> profile_points(Profile profile, const Xyz& centre, double W, double D) {
+    const double x = centre.x;
+    const double yPlus = centre.y + W / 2, yMinus = centre.y - W / 2;
+    const double top = centre.z + D / 2, bottom = centre.z - D / 2;
+    switch (profile) {
+        case Profile::Tray: return {{x, yPlus, top}, {x, yPlus, bottom}, {x, yMinus, bottom}, {x, yMinus, top}};
+        case Profile::ClosedTray:
+            return {{x, yPlus, top}, {x, yPlus, bottom}, {x, yMinus, bottom}, {x, yMinus, top}, {x, yPlus, top}};
+        case Profile::TopEdge: return {{x, yPlus, top}, {x, yMinus, top}};
+        case Profile::BottomEdge: return {{x, yPlus, bottom}, {x, yMinus, bottom}};
+    }
+    return {};
+}
+
+PointArray::PointArray(std::int32_t lbound, std::uint32_t elements, bool fitted)
+    : array_(platform::VT_R8, lbound, elements), lbound_(lbound), fitted_(fitted) {}
+
+PointArray PointArray::fixed(std::int32_t lbound, std::uint32_t elements) {
+    return PointArray(lbound, elements, false);
+}
+
+PointArray PointArray::fitted(std::int32_t lbound) {
+    return PointArray(lbound, 0, true);
+}
+
+const SafeArray& PointArray::fill(const std::vector<Xyz>& points) {
+    if (fitted_) array_.redim(platform::VT_R8, lbound_, static_cast<std::uint32_t>(3 * points.size()));
+    std::int32_t at = lbound_;
+    for (const Xyz& p : points) {
+        array_.put(at++, p.x);
+        array_.put(at++, p.y);
+        array_.put(at++, p.z);
+    }
+    return array_;
+}
+
+// ---- surfaces ----
+
+ReducerDrawing::ReducerDrawing(IDispatch* outputColl, bool capped)
+    : outputColl_(outputColl),
+      capped_(capped),
+      factory_(symbols::new_shape_factory()),
+      direction_(symbols::create_host<host::VectorValue>(host::CLSID_VectorValue)) {}
+
+IUnknown* ReducerDrawing::outline(PointArray& points, Profile profile, const Xyz& centre, double W, double D) {
+    const std::vector<Xyz> corners = profile_points(profile, centre, W, D);
+    SAFEARRAY* raw = points.fill(corners).get();
+    com_ptr<host::PolylineFactory> polylines;
+    hcall(factory_->GetPolylineFactory(polylines.put()));
+    com_ptr<host::PolylineCurve> polyline;
+    hcall(present(polylines)->PolylineFromPoints(nullptr, static_cast<std::int32_t>(corners.size()), &raw,
+                                                 polyline.put()));
+    outlines_.push_back(std::move(polyline));
+    return present(outlines_.back());
+}
+
+void ReducerDrawing::add_tangent(std::u16string_view name, IUnknown* curve, double dx, double length) {
+    hcall(direction_->SetCoordinates(dx, 0, 0));
+    bool capped = capped_;
+    const platform::Variant surface = basGeom3d::PlaceProjection(outputColl_, curve, direction_.get(), length, capped);
+    symbols::add_output(outputColl_, name, surface.as_unknown().get());
+}
+
+void ReducerDrawing::add_taper(std::u16string_view name, IUnknown* first, IUnknown* second) {
+    const auto rm = symbols::resource_manager(outputColl_);
+    com_ptr<host::RuledSurfaceFactory> ruled;
+    hcall(factory_->GetRuledSurfaceFactory(ruled.put()));
+    com_ptr<host::RuledSurface> surface;
+    hcall(present(ruled)->RuledSurfaceBetween(
+        rm.get(), first, second, capped_ ? platform::VARIANT_TRUE : platform::VARIANT_FALSE, surface.put()));
+    symbols::add_output(outputColl_, name, present(surface));
+}
+
+void ReducerDrawing::delete_outlines() {
+    for (const auto& polyline : outlines_) hcall(polyline.as<host::GraphicObject>()->Delete());
+}
+
+// ---- ports ----
+
+com_ptr<host::CableTrayPortEntity> make_port(com_ptr<host::CatalogPart>& part, IDispatch* outputColl,
+                                             std::int32_t index, com_ptr<host::PositionValue> end,
+                                             std::optional<double> offset) {
+    auto direction = symbols::new_vector(index == 1 ? -1 : 1, 0, 0);
+    auto second = symbols::new_vector(0, 0, 1);
+    Xyz at = symbols::coordinates(end.get());
+    if (offset) {
+        const Xyz d = symbols::coordinates(direction.get());
+        at = {at.x - *offset * d.x, at.y - *offset * d.y, at.z - *offset * d.z};
+    }
+    auto location = symbols::new_position(at.x, at.y, at.z);
+    return basGeom3d::CreateCableTrayPort(part, index, location, direction, second, outputColl);
+}
+
+// ---- codes up to 1 and 170 ----
+
+ThirdsBody::ThirdsBody(const VARIANT& arrayOfInputs, IDispatch* outputColl, Profile profile, std::uint32_t elements)
+    : values_(read_for_thirds(arrayOfInputs)),
+      h_(values_.L / 3),
+      drawing_(outputColl, false),
+      profile_(profile),
+      points1_(PointArray::fixed(0, elements)),
+      points2_(PointArray::fixed(0, elements)) {}
+
+void ThirdsBody::add_body(std::u16string_view tangent1, std::u16string_view taper, std::u16string_view tangent2) {
+    const ReducerValues& v = values_;
+    end1_ = symbols::new_position(-v.L / 2, 0, 0);
+    const Xyz e1 = symbols::coordinates(end1_.get());
+    IUnknown* const first = drawing_.outline(points1_, profile_, {e1.x + h_, e1.y, e1.z}, v.W1, v.D1);
+    drawing_.add_tangent(tangent1, first, -1, h_);
+
+    values_.read_port(2);
+    end2_ = symbols::new_position(v.L / 2, 0, 0);
+    const Xyz e2 = symbols::coordinates(end2_.get());
+    IUnknown* const second = drawing_.outline(points2_, profile_, {e2.x - h_, e2.y, e2.z}, v.W2, v.D2);
+    drawing_.add_taper(taper, first, second);
+    drawing_.add_tangent(tangent2, second, 1, h_);
+}
+
+void ThirdsBody::add_ports(const VARIANT& arrayOfOutputs) {
+    IDispatch* const outputColl = drawing_.output_collection();
+    double counter = 0;
+    for (std::int32_t index : {1, 2}) {
+        com_ptr<host::PositionValue>& end = index == 1 ? end1_ : end2_;
+        const auto port = make_port(values_.part, outputColl, index, std::move(end), values_.P);
+        counter = counter + 1;
+        const Bstr name = symbols::output_name(arrayOfOutputs, static_cast<std::int32_t>(counter));
+        symbols::add_output(outputColl, name.view(), port.get());
+    }
+}
+
+// ---- the other codes ----
+
+StraightRun straight_run(Construction construction, const ReducerValues& v) {
+    switch (construction) {
+        case Construction::Tangents: {
+            const double E = v.L / 2 + v.T;
+            return {-E, v.T, -v.L / 2, v.L / 2, E, v.T, E, v.P};
+        }
+        case Construction::Inset: {
+            const double H = v.L / 2;
+            return {-H, v.T, -v.L / 2 + v.T, v.L / 2 - v.T, H, v.T, H, v.P};
+        }
+        case Construction::Angled: {
+            const double H = v.L / 2;
+            const double K = ((v.W1 - v.W2) / 2) * std::tan(v.A);
+            const double taperFrom = -v.L / 2 + v.T1;
+            return {-H, v.T1, taperFrom, taperFrom + K, H, (v.L - v.T1) - K, H, v.P};
+        }
+        case Construction::Seats: {
+            const double half = v.S / 2;
+            return {-half - v.P, v.P, -half, half, half + v.P, v.P, half, std::nullopt};
+        }
+        case Construction::Thirds: break;
+    }
+    platform::throw_hresult(platform::E_FAIL, "not a straight-run construction");
+}
+
+StraightRunBody::StraightRunBody(const VARIANT& arrayOfInputs, IDispatch* outputColl, Construction construction,
+                                 PointArray points)
+    : values_(read_for_straight_run(arrayOfInputs, construction)),
+      run_(straight_run(construction, values_)),
+      drawing_(outputColl, true),
+      points_(std::move(points)) {}
+
+void StraightRunBody::add(const std::vector<StretchRow>& rows) {
+    const ReducerValues& v = values_;
+    for (const StretchRow& row : rows) {
+        if (row.onlyWithOffset && basGeom3d::EqualWithinTol(v.P, 0, basGeom3d::LengthTolerance)) continue;
+        switch (row.stretch) {
+            case Stretch::Tangent1: {
+                IUnknown* const section = drawing_.outline(points_, row.profile, {run_.tangent1At, 0, 0}, v.W1, v.D1);
+                drawing_.add_tangent(row.name, section, 1, run_.tangent1Length);
+                break;
+            }
+            case Stretch::Taper: {
+                IUnknown* const first = drawing_.outline(points_, row.profile, {run_.taperFrom, 0, 0}, v.W1, v.D1);
+                IUnknown* const second = drawing_.outline(points_, row.profile, {run_.taperTo, 0, 0}, v.W2, v.D2);
+                drawing_.add_taper(row.name, first, second);
+                break;
+            }
+            case Stretch::Tangent2: {
+                IUnknown* const section = drawing_.outline(points_, row.profile, {run_.tangent2At, 0, 0}, v.W2, v.D2);
+                drawing_.add_tangent(row.name, section, -1, run_.tangent2Length);
+                break;
+            }
+        }
+    }
+}
+
+void StraightRunBody::add_ports() {
+    IDispatch* const outputColl = drawing_.output_collection();
+    const char16_t* const names[] = {u"PNoz1", u"PNoz2"};
+    for (std::int32_t index : {1, 2}) {
+        auto end = symbols::new_position(index == 1 ? -run_.portEnd : run_.portEnd, 0, 0);
+        const auto port = make_port(values_.part, outputColl, index, std::move(end), run_.portOffset);
+        symbols::add_output(outputColl, names[index - 1], port.get());
+    }
+}
+
+}  // namespace sred
