@@ -3,6 +3,8 @@
 #include <cfenv>
 #include <limits>
 
+#include "platform/fpflags.h"
+
 namespace symbols {
 
 namespace {
@@ -28,11 +30,21 @@ FpRequestScope::~FpRequestScope() {
     if (callers_ & ~now) std::feraiseexcept(callers_ & ~now);
 }
 
+namespace {
+[[noreturn]] void fp_failure() {
+    clear_fp_failures();
+    platform::throw_hresult(platform::E_FAIL, "floating-point overflow, division by zero or invalid operation");
+}
+}  // namespace
+
+// After every host call: the flags of this module's double arithmetic, read the fast way.
 void check_fp() {
-    if (std::fetestexcept(kFailureFlags)) {
-        clear_fp_failures();
-        platform::throw_hresult(platform::E_FAIL, "floating-point overflow, division by zero or invalid operation");
-    }
+    if (platform::raised_fp_flags(kFailureFlags)) fp_failure();
+}
+
+// When a request ends: every flag, whichever unit raised it.
+void check_fp_final() {
+    if (std::fetestexcept(kFailureFlags)) fp_failure();
 }
 
 std::int16_t narrow_to_i16(std::int32_t value) {

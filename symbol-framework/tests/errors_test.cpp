@@ -69,6 +69,16 @@ TEST_F(Errors, SixteenBitNarrowingAndCounting) {
     EXPECT_EQ(failure_of([] { raise_counter(32767); }), platform::E_FAIL);
 }
 
+// Raises `flag` the way the libraries' double arithmetic would.
+void raise_by_arithmetic(int flag) {
+    volatile double big = 1e308, zero = 0, one = 1;
+    volatile double result = 0;
+    if (flag == FE_OVERFLOW) result = big * 10;
+    if (flag == FE_DIVBYZERO) result = one / zero;
+    if (flag == FE_INVALID) result = zero / zero;
+    (void)result;
+}
+
 TEST_F(Errors, FloatingPointFailuresFailTheRequestAndLeaveNoFlagBehind) {
     struct Case {
         const char* name;
@@ -84,8 +94,8 @@ TEST_F(Errors, FloatingPointFailuresFailTheRequestAndLeaveNoFlagBehind) {
         // Raised before a request starts: not the request's failure.
         std::feraiseexcept(c.flag);
         EXPECT_EQ(failure_of([&] { request_trap(u"test", u"case", [] {}); }), platform::S_OK);
-        // Raised before a host call: the call's check fails.
-        std::feraiseexcept(c.flag);
+        // Raised by arithmetic before a host call: the call's check fails.
+        raise_by_arithmetic(c.flag);
         EXPECT_EQ(failure_of([] { hcall(platform::S_OK); }), platform::E_FAIL);
     }
     // An inexact result is no failure.

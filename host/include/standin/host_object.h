@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/fpflags.h"
 #include "platform/implements.h"
 
 namespace standin {
@@ -55,7 +56,8 @@ T* standin_cast(platform::IUnknown* object) noexcept {
 // "*" counts calls of any member. Several faults may be armed at once.
 void fail_call(std::string_view member, int nth = 1);
 void clear_faults() noexcept;
-// Calls of `member` ("*" for all) made since the last clear_faults().
+// Calls of `member` ("*" for all) made since the last clear_faults(). The host counts calls
+// from the first use of fail_call, clear_faults or calls_made on (before it, none is counted).
 std::int64_t calls_made(std::string_view member);
 
 namespace detail {
@@ -68,9 +70,9 @@ bool take_fault(std::string_view member) noexcept;  // counts the call; true whe
 // the whole floating-point environment), so they are written only when the call changed them.
 class FpFlagsGuard {
 public:
-    FpFlagsGuard() noexcept : raised_(fetestexcept(FE_ALL_EXCEPT)) {}
+    FpFlagsGuard() noexcept : raised_(platform::raised_fp_flags()) {}
     ~FpFlagsGuard() {
-        const int now = fetestexcept(FE_ALL_EXCEPT);
+        const int now = platform::raised_fp_flags();
         if (now == raised_) return;
         feclearexcept(now & ~raised_);
         if (raised_ & ~now) feraiseexcept(raised_ & ~now);

@@ -89,13 +89,13 @@ std::string to_string(const GUID& g);
 
 template <>
 struct std::hash<platform::GUID> {
+    // The identifier's two 64-bit halves, mixed: classes are looked up by identifier on every
+    // object a library creates, so the hash must be cheap.
     std::size_t operator()(const platform::GUID& g) const noexcept {
-        std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the 16 bytes
-        auto mix = [&h](std::uint64_t byte) { h = (h ^ byte) * 1099511628211ull; };
-        for (int i = 0; i < 4; ++i) mix((g.Data1 >> (8 * i)) & 0xFF);
-        for (int i = 0; i < 2; ++i) mix((g.Data2 >> (8 * i)) & 0xFF);
-        for (int i = 0; i < 2; ++i) mix((g.Data3 >> (8 * i)) & 0xFF);
-        for (auto b : g.Data4) mix(b);
-        return static_cast<std::size_t>(h);
+        const std::uint64_t a = (std::uint64_t{g.Data1} << 32) | (std::uint64_t{g.Data2} << 16) | g.Data3;
+        std::uint64_t b = 0;
+        for (auto byte : g.Data4) b = (b << 8) | byte;
+        std::uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::size_t>(h ^ (h >> 31));
     }
 };

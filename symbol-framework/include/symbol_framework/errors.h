@@ -41,6 +41,9 @@ decltype(auto) symbol_trap(std::u16string_view object, std::u16string_view proce
 void clear_fp_failures() noexcept;
 // Throws ComError(E_FAIL) when one of those flags is raised, clearing them.
 void check_fp();
+// The same check of every flag, however raised (also those of the x87 unit), made once when
+// a request ends.
+void check_fp_final();
 
 // The floating-point flags of one request: the caller's are kept aside and the failure flags
 // cleared for the request; the caller's come back when the scope ends.
@@ -72,10 +75,10 @@ decltype(auto) request_trap(std::u16string_view object, std::u16string_view proc
     return symbol_trap(object, procedure, [&]() -> decltype(auto) {
         if constexpr (std::is_void_v<decltype(body())>) {
             body();
-            check_fp();
+            check_fp_final();
         } else {
             auto result = body();
-            check_fp();
+            check_fp_final();
             return result;
         }
     });
