@@ -17,14 +17,11 @@ inline constexpr platform::IID IID__CPhysical = platform::guid("{15709FF0-719A-4
 inline constexpr platform::CLSID CLSID_COperation = platform::guid("{D3AC5C9D-9623-4908-A738-17F27AF52493}");
 inline constexpr platform::IID IID__COperation = platform::guid("{99BD5C6B-27FC-49C7-9D18-5A079B750C27}");
 
-// The symbol: names, the three inputs and the two ports of the "Physical" aspect. The
-// definition class declares it with the framework's protocol (its
+// The definition class's creator (a class factory calls it); it declares the three inputs and
+// the two ports of the "Physical" aspect with the framework's protocol (its
 // IJDUserSymbolServices_InitializeSymbolDefinition is the framework's: one representation entry
 // of its own per aspect).
-const symbols::SymbolLibrary& ReducerLibrary();
-
-// The definition class's creator (a class factory calls it).
-platform::HRESULT CreateCSredCableTray(const platform::IID& iid, void** object) noexcept;
+extern const platform::CreatorFn CreateCSredCableTray;
 
 // What the library tells the platform about itself: versions, type library, the three classes.
 extern const platform::ModuleInfo kModuleInfo;

@@ -17,11 +17,9 @@ inline constexpr platform::IID IID__CPhysical = platform::guid("{F84C0199-D4F0-4
 inline constexpr platform::CLSID CLSID_COperation = platform::guid("{7A799BD1-CC31-44DB-9F5A-61C338D8AEF9}");
 inline constexpr platform::IID IID__COperation = platform::guid("{8B3EF050-04CD-4DA7-B398-DA6215C40CAF}");
 
-// The symbol: names, the five length inputs and the nine outputs of the "Physical" aspect.
-const symbols::SymbolLibrary& SideBranchLibrary();
-
-// The definition class's creator (a class factory calls it).
-platform::HRESULT CreateCTVDownTSideBr(const platform::IID& iid, void** object) noexcept;
+// The definition class's creator (a class factory calls it); it declares the five length
+// inputs and the nine outputs of the "Physical" aspect.
+extern const platform::CreatorFn CreateCTVDownTSideBr;
 
 // What the library tells the platform about itself: versions, type library, the three classes.
 extern const platform::ModuleInfo kModuleInfo;

@@ -17,11 +17,9 @@ inline constexpr platform::IID IID__CPhysical = platform::guid("{8A820F8C-5AA7-4
 inline constexpr platform::CLSID CLSID_COperation = platform::guid("{0EA5BFAA-5AEE-476D-B073-5B190403AAEA}");
 inline constexpr platform::IID IID__COperation = platform::guid("{8F7C637B-8AA8-4149-A383-5902AD657394}");
 
-// The symbol: names, the five length inputs and the six outputs of the "Physical" aspect.
-const symbols::SymbolLibrary& TeeDownLibrary();
-
-// The definition class's creator (a class factory calls it).
-platform::HRESULT CreateCVTDownCableTray(const platform::IID& iid, void** object) noexcept;
+// The definition class's creator (a class factory calls it); it declares the five length
+// inputs and the six outputs of the "Physical" aspect.
+extern const platform::CreatorFn CreateCVTDownCableTray;
 
 // What the library tells the platform about itself: versions, type library, the three classes.
 extern const platform::ModuleInfo kModuleInfo;
