@@ -146,7 +146,7 @@ void GeometryListObject::append(com_ptr<IUnknown> object) { members_.push_back(s
 
 // The key is not used: members are found by position.
 HRESULT GeometryListObject::Append(IUnknown* object, const host::VARIANT*, std::int32_t* count) noexcept {
-    return host_call("Append", [&] {
+    return host_copy_call("Append", [&] {
         if (!object) throw_hresult(E_POINTER, "no object to append");
         com_ptr<IUnknown> identity;
         platform::check(object->QueryInterface(IUnknown::iid, identity.put_void()));
@@ -156,18 +156,18 @@ HRESULT GeometryListObject::Append(IUnknown* object, const host::VARIANT*, std::
 }
 
 HRESULT GeometryListObject::Clear() noexcept {
-    return host_call("Clear", [&] { members_.clear(); });
+    return host_copy_call("Clear", [&] { members_.clear(); });
 }
 
 HRESULT GeometryListObject::get_Count(std::int32_t* count) noexcept {
-    return host_call("Count", [&] {
+    return host_copy_call("Count", [&] {
         if (!count) throw_hresult(E_POINTER);
         *count = static_cast<std::int32_t>(members_.size());
     });
 }
 
 HRESULT GeometryListObject::Item(std::int32_t index, IUnknown** object) noexcept {
-    return host_call("Item", [&] {
+    return host_copy_call("Item", [&] {
         if (!object) throw_hresult(E_POINTER);
         *object = nullptr;
         if (index < 1 || static_cast<std::size_t>(index) > members_.size())

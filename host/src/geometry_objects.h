@@ -71,7 +71,7 @@ class CoordinateObject : public platform::implements<Derived, Interface>, public
 public:
     STANDIN_OBJECT
     HRESULT SetCoordinates(double x, double y, double z) noexcept override {
-        return host_call("SetCoordinates", [&] { value_ = {x, y, z}; });
+        return host_copy_call("SetCoordinates", [&] { value_ = {x, y, z}; });
     }
     HRESULT get_X(double* value) noexcept override { return read("X", value, &Xyz::x); }
     HRESULT get_Y(double* value) noexcept override { return read("Y", value, &Xyz::y); }
@@ -82,7 +82,7 @@ protected:
 
 private:
     HRESULT read(const char* member, double* out, double Xyz::*field) noexcept {
-        return host_call(member, [&] {
+        return host_copy_call(member, [&] {
             if (!out) platform::throw_hresult(platform::E_POINTER);
             *out = value_.*field;
         });

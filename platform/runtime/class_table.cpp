@@ -1,4 +1,7 @@
 // The process-wide class table: classes that the running program offers itself.
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <shared_mutex>
@@ -19,6 +22,9 @@ struct Entry {
 
 struct ClassTable {
     std::shared_mutex mutex;
+    // Raised by every change, so that the threads' caches (find_process_class) know when
+    // what they remember may be stale.
+    std::atomic<std::uint64_t> generation{1};
     std::unordered_map<GUID, Entry> by_clsid;
     std::unordered_map<std::string, GUID> by_progid;
 
@@ -56,6 +62,7 @@ void register_process_class(const CLSID& clsid, std::string_view progid, Creator
     if (auto it = t.by_clsid.find(clsid); it != t.by_clsid.end()) t.forget_progid(it->second.progid, clsid);
     t.by_clsid[clsid] = Entry{std::string(progid), create};
     if (!progid.empty()) t.by_progid[std::string(progid)] = clsid;
+    ++t.generation;
 }
 
 void unregister_process_class(const CLSID& clsid) {
@@ -64,14 +71,28 @@ void unregister_process_class(const CLSID& clsid) {
     if (auto it = t.by_clsid.find(clsid); it != t.by_clsid.end()) {
         t.forget_progid(it->second.progid, clsid);
         t.by_clsid.erase(it);
+        ++t.generation;
     }
 }
 
 CreatorFn find_process_class(const CLSID& clsid) {
+    // A library creates the host's value objects by the thousand per drawing: each thread
+    // remembers the classes it asked for lately, valid while the table has not changed.
+    struct Remembered {
+        std::uint64_t generation = 0;
+        CLSID clsid;
+        CreatorFn create = nullptr;
+    };
+    thread_local std::array<Remembered, 64> recent{};
     auto& t = table();
+    const std::uint64_t generation = t.generation.load(std::memory_order_acquire);
+    Remembered& slot = recent[std::hash<GUID>{}(clsid) % recent.size()];
+    if (slot.generation == generation && slot.clsid == clsid) return slot.create;
     std::shared_lock lock(t.mutex);
     const auto it = t.by_clsid.find(clsid);
-    return it == t.by_clsid.end() ? nullptr : it->second.create;
+    CreatorFn create = it == t.by_clsid.end() ? nullptr : it->second.create;
+    slot = {generation, clsid, create};
+    return create;
 }
 
 bool find_process_progid(std::string_view progid, CLSID* clsid) {

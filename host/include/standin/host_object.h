@@ -84,13 +84,20 @@ private:
     int raised_;
 };
 
-// The body of every host method: counts the call under `member`, fails it when a fault is
-// armed for it, runs `body` turning exceptions into codes, and keeps the floating-point flags.
+// The body of a host method that only moves values (no floating-point arithmetic, not even
+// a comparison, so it cannot raise a flag): counts the call under `member`, fails it when a
+// fault is armed for it, and runs `body` turning exceptions into codes.
+template <class Body>
+HRESULT host_copy_call(std::string_view member, Body&& body) noexcept {
+    if (detail::take_fault(member)) return platform::E_FAIL;
+    return platform::boundary(std::forward<Body>(body));
+}
+
+// The body of every other host method: the same, keeping the floating-point flags.
 template <class Body>
 HRESULT host_call(std::string_view member, Body&& body) noexcept {
     FpFlagsGuard guard;
-    if (detail::take_fault(member)) return platform::E_FAIL;
-    return platform::boundary(std::forward<Body>(body));
+    return host_copy_call(member, std::forward<Body>(body));
 }
 
 // ---- the resource manager ----
