@@ -77,6 +77,16 @@ com_ptr<host::CableTrayPartData> part_data(const com_ptr<host::CatalogPart>& par
     return part.as<host::CableTrayPartData>();
 }
 
+double part_value(const com_ptr<host::CableTrayPartData>& data, PartDoubleRead read) {
+    double value = 0;
+    hcall(((*data).*read)(&value));
+    return value;
+}
+
+double part_value(const com_ptr<host::CatalogPart>& part, PartDoubleRead read) {
+    return part_value(part_data(part), read);
+}
+
 std::int16_t read_pdb_code_16(const com_ptr<host::CatalogPart>& part) {
     std::int32_t code = 0;
     hcall(part_data(part)->get_PdbCode(&code));

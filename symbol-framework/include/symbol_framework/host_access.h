@@ -87,6 +87,11 @@ Bstr output_name(const VARIANT& arrayOfOutputs, std::int32_t index);
 // ---- the catalog part ----
 
 com_ptr<host::CableTrayPartData> part_data(const com_ptr<host::CatalogPart>& part);
+// A double of the part's data read through `read` (PartLength, PartBendRadius, ...); from the
+// part itself, its data is asked for anew on every read.
+using PartDoubleRead = HRESULT (host::CableTrayPartData::*)(double*);
+double part_value(const com_ptr<host::CableTrayPartData>& data, PartDoubleRead read);
+double part_value(const com_ptr<host::CatalogPart>& part, PartDoubleRead read);
 // PdbCode read and narrowed to 16 bits (outside the range fails).
 std::int16_t read_pdb_code_16(const com_ptr<host::CatalogPart>& part);
 // PartPortOffset, the one read whose failure is ignored: 0 when it fails.

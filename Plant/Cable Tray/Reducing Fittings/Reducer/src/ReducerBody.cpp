@@ -8,6 +8,7 @@
 namespace sred {
 
 using symbols::hcall;
+using symbols::part_value;
 using symbols::present;
 namespace basGeom3d = symbols::basGeom3d;
 
@@ -32,16 +33,6 @@ std::int32_t read_pdb_code(const VARIANT& arrayOfInputs) {
 }
 
 // ---- what a construction reads ----
-
-namespace {
-
-double part_value(const com_ptr<host::CatalogPart>& part, HRESULT (host::CableTrayPartData::*read)(double*)) {
-    double value = 0;
-    hcall((*symbols::part_data(part).*read)(&value));
-    return value;
-}
-
-}  // namespace
 
 void ReducerValues::read_port(std::int32_t index) {
     double aux1 = 0, aux2 = 0;
@@ -163,18 +154,15 @@ void ReducerDrawing::delete_outlines() {
 
 // ---- ports ----
 
-com_ptr<host::CableTrayPortEntity> make_port(com_ptr<host::CatalogPart>& part, IDispatch* outputColl,
-                                             std::int32_t index, com_ptr<host::PositionValue> end,
-                                             std::optional<double> offset) {
+void add_port(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, std::int32_t index,
+              com_ptr<host::PositionValue> end, std::optional<double> offset, const symbols::Namer& name) {
     auto direction = symbols::new_vector(index == 1 ? -1 : 1, 0, 0);
     auto second = symbols::new_vector(0, 0, 1);
     Xyz at = symbols::coordinates(end.get());
-    if (offset) {
-        const Xyz d = symbols::coordinates(direction.get());
-        at = {at.x - *offset * d.x, at.y - *offset * d.y, at.z - *offset * d.z};
-    }
+    // The offset is taken along the direction as the host reads it back.
+    if (offset) at = symbols::port_location(at, symbols::coordinates(direction.get()), *offset);
     auto location = symbols::new_position(at.x, at.y, at.z);
-    return basGeom3d::CreateCableTrayPort(part, index, location, direction, second, outputColl);
+    symbols::add_port(part, outputColl, index, location, direction, second, name);
 }
 
 // ---- codes up to 1 and 170 ----
@@ -204,13 +192,11 @@ void ThirdsBody::add_body(std::u16string_view tangent1, std::u16string_view tape
 
 void ThirdsBody::add_ports(const VARIANT& arrayOfOutputs) {
     IDispatch* const outputColl = drawing_.output_collection();
-    double counter = 0;
+    symbols::DeclaredNames<double> names(arrayOfOutputs);
+    const symbols::Namer next = names.namer();
     for (std::int32_t index : {1, 2}) {
         com_ptr<host::PositionValue>& end = index == 1 ? end1_ : end2_;
-        const auto port = make_port(values_.part, outputColl, index, std::move(end), values_.P);
-        counter = counter + 1;
-        const Bstr name = symbols::output_name(arrayOfOutputs, static_cast<std::int32_t>(counter));
-        symbols::add_output(outputColl, name.view(), port.get());
+        add_port(values_.part, outputColl, index, std::move(end), values_.P, next);
     }
 }
 
@@ -278,8 +264,8 @@ void StraightRunBody::add_ports() {
     const char16_t* const names[] = {u"PNoz1", u"PNoz2"};
     for (std::int32_t index : {1, 2}) {
         auto end = symbols::new_position(index == 1 ? -run_.portEnd : run_.portEnd, 0, 0);
-        const auto port = make_port(values_.part, outputColl, index, std::move(end), run_.portOffset);
-        symbols::add_output(outputColl, names[index - 1], port.get());
+        add_port(values_.part, outputColl, index, std::move(end), run_.portOffset,
+                 symbols::fixed_name(names[index - 1]));
     }
 }
 

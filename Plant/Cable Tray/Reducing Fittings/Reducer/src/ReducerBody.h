@@ -20,6 +20,7 @@
 
 #include "platform/safearray.h"
 #include "symbol_framework/host_access.h"
+#include "symbol_framework/outputs.h"
 
 namespace sred {
 
@@ -142,10 +143,10 @@ private:
 
 // The part's port `index` (1 faces -X, 2 faces +X; the depth along +Z) made for the end face
 // whose centre is `end`, and placed there moved by `offset` against its direction (into the
-// body for a positive offset); without an offset it is placed on `end` itself. Not yet added.
-com_ptr<host::CableTrayPortEntity> make_port(com_ptr<host::CatalogPart>& part, IDispatch* outputColl,
-                                             std::int32_t index, com_ptr<host::PositionValue> end,
-                                             std::optional<double> offset);
+// body for a positive offset); without an offset it is placed on `end` itself. Once made, it
+// is added under the name `name` gives.
+void add_port(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, std::int32_t index,
+              com_ptr<host::PositionValue> end, std::optional<double> offset, const symbols::Namer& name);
 
 // ---- codes up to 1 and 170 ----
 

@@ -81,15 +81,6 @@ com_ptr<IUnknown> projection(IDispatch* outputColl, IUnknown* curve, const Xyz& 
     return symbols::basGeom3d::PlaceProjection(outputColl, curve, along.get(), length, capped).as_unknown();
 }
 
-Namer fixed_name(const char16_t* name) {
-    return [name] { return Bstr(name); };
-}
-
-void add_named(IDispatch* outputColl, const Namer& name, IUnknown* object) {
-    const Bstr text = name();
-    symbols::add_output(outputColl, text.view(), object);
-}
-
 void add_top_cover(host::ShapeFactory* factory, IDispatch* outputColl, const Segment& first, const Segment& second) {
     const auto firstLine = line_between(factory, first.from, first.to);
     const auto secondLine = line_between(factory, second.from, second.to);
@@ -108,14 +99,11 @@ void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double o
         const PortSpec& spec = ports[i];
         auto direction = symbols::new_vector(spec.direction.x, spec.direction.y, spec.direction.z);
         auto second = symbols::new_vector(spec.second.x, spec.second.y, spec.second.z);
-        // Each port lies `offset` inside its end face, against its outward direction.
-        const Xyz& c = spec.centre;
-        const Xyz& d = spec.direction;
-        auto location = symbols::new_position(c.x - offset * d.x, c.y - offset * d.y, c.z - offset * d.z);
-        std::int32_t portIndex = static_cast<std::int32_t>(i + 1);
-        const auto port =
-            symbols::basGeom3d::CreateCableTrayPort(part, portIndex, location, direction, second, outputColl);
-        add_named(outputColl, names, port.get());
+        // Each port lies `offset` inside its end face, against its outward direction as given
+        // (not read back from the host).
+        const Xyz at = symbols::port_location(spec.centre, spec.direction, offset);
+        auto location = symbols::new_position(at.x, at.y, at.z);
+        symbols::add_port(part, outputColl, static_cast<std::int32_t>(i + 1), location, direction, second, names);
     }
 }
 

@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/safearray.h"
 #include "symbol_framework/host_access.h"
+#include "symbol_framework/outputs.h"
 
 namespace sidebr {
 
@@ -51,38 +51,10 @@ com_ptr<IUnknown> projection(IDispatch* outputColl, IUnknown* curve, const Xyz& 
 
 // ---- output names ----
 
-// Gives the name of the output about to be added. It is asked after the object is made, so
-// that a missing name fails with the object made and not added.
-using Namer = std::function<Bstr()>;
-
-// The declared names, taken by position from arrayOfOutputs: a counter that starts at 0 is
-// raised by one before each name and names the element with that index. `Counter` is the
-// counter's type (a double in the body of codes up to 1, 83 and 85, a 32-bit integer in the
-// chamfered variant).
-template <class Counter>
-class DeclaredNames {
-public:
-    explicit DeclaredNames(const VARIANT& arrayOfOutputs) : outputs_(arrayOfOutputs) {}
-    DeclaredNames(const DeclaredNames&) = delete;
-    DeclaredNames& operator=(const DeclaredNames&) = delete;
-
-    Namer namer() {
-        return [this] {
-            counter_ = counter_ + 1;
-            return symbols::output_name(outputs_, static_cast<std::int32_t>(counter_));
-        };
-    }
-
-private:
-    const VARIANT& outputs_;
-    Counter counter_ = 0;
-};
-
-// A fixed output name; no counter is raised.
-Namer fixed_name(const char16_t* name);
-
-// Adds `object` under the name `name` gives now.
-void add_named(IDispatch* outputColl, const Namer& name, IUnknown* object);
+using symbols::add_named;
+using symbols::DeclaredNames;
+using symbols::fixed_name;
+using symbols::Namer;
 
 // ---- the operation envelope's cover ----
 

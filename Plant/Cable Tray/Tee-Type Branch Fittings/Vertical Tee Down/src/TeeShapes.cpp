@@ -10,12 +10,6 @@ com_ptr<host::PositionValue> position_at(const Xyz& p) {
     return symbols::new_position(p.x, p.y, p.z);
 }
 
-double part_value(const com_ptr<host::CableTrayPartData>& data, HRESULT (host::CableTrayPartData::*read)(double*)) {
-    double value = 0;
-    hcall(((*data).*read)(&value));
-    return value;
-}
-
 com_ptr<IUnknown> line_between(host::ShapeFactory* factory, const Xyz& from, const Xyz& to) {
     com_ptr<host::LineFactory> lines;
     hcall(factory->GetLineFactory(lines.put()));
@@ -65,15 +59,6 @@ Variant swept(IDispatch* outputColl, IUnknown* curve, host::VectorValue* directi
     return symbols::basGeom3d::PlaceProjection(outputColl, curve, direction, length, capped);
 }
 
-Namer fixed_name(const char16_t* name) {
-    return [name] { return Bstr(name); };
-}
-
-void add_named(IDispatch* outputColl, const Namer& name, IUnknown* object) {
-    const Bstr text = name();
-    symbols::add_output(outputColl, text.view(), object);
-}
-
 void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double offset, const PortSpecs& ports,
                const std::array<Namer, 3>& names, com_ptr<host::PositionValue> firstLocation) {
     com_ptr<host::PositionValue> location = std::move(firstLocation);
@@ -82,16 +67,13 @@ void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double o
         auto direction = symbols::new_vector(spec.direction.x, spec.direction.y, spec.direction.z);
         auto second = symbols::new_vector(spec.second.x, spec.second.y, spec.second.z);
         const Xyz c = spec.centreObject ? symbols::coordinates(spec.centreObject) : spec.centre;
-        const Xyz d = symbols::coordinates(direction.get());
-        const Xyz at{c.x - offset * d.x, c.y - offset * d.y, c.z - offset * d.z};
+        // The offset is taken along the direction as the host reads it back.
+        const Xyz at = symbols::port_location(c, symbols::coordinates(direction.get()), offset);
         if (location)
             hcall(location->SetCoordinates(at.x, at.y, at.z));
         else
             location = symbols::new_position(at.x, at.y, at.z);
-        std::int32_t portIndex = static_cast<std::int32_t>(i + 1);
-        const auto port =
-            symbols::basGeom3d::CreateCableTrayPort(part, portIndex, location, direction, second, outputColl);
-        add_named(outputColl, names[i], port.get());
+        symbols::add_port(part, outputColl, static_cast<std::int32_t>(i + 1), location, direction, second, names[i]);
     }
 }
 

@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "platform/safearray.h"
 #include "symbol_framework/basGeom3d.h"
 #include "symbol_framework/host_access.h"
+#include "symbol_framework/outputs.h"
 
 namespace vtdown {
 
@@ -29,8 +29,7 @@ using symbols::Xyz;
 
 // A new position object at `p`.
 com_ptr<host::PositionValue> position_at(const Xyz& p);
-// A double property of the catalog part, read through `read`.
-double part_value(const com_ptr<host::CableTrayPartData>& data, HRESULT (host::CableTrayPartData::*read)(double*));
+using symbols::part_value;
 
 // ---- construction geometry (no resource manager) ----
 
@@ -53,38 +52,10 @@ Variant swept(IDispatch* outputColl, IUnknown* curve, host::VectorValue* directi
 
 // ---- output names ----
 
-// Gives the name of the output about to be added; called after the object is made, so that a
-// missing name fails with the object made and not added.
-using Namer = std::function<Bstr()>;
-
-// The declared names, taken by position from arrayOfOutputs: a counter that starts at 0 is
-// raised by one before each name and names the element with that index. `Counter` is the
-// counter's type (a double in some constructions, a 32-bit integer in others).
-template <class Counter>
-class DeclaredNames {
-public:
-    explicit DeclaredNames(const VARIANT& arrayOfOutputs) : outputs_(arrayOfOutputs) {}
-    DeclaredNames(const DeclaredNames&) = delete;
-    DeclaredNames& operator=(const DeclaredNames&) = delete;
-
-    Bstr next() {
-        counter_ = counter_ + 1;
-        return symbols::output_name(outputs_, static_cast<std::int32_t>(counter_));
-    }
-    Namer namer() {
-        return [this] { return next(); };
-    }
-
-private:
-    const VARIANT& outputs_;
-    Counter counter_ = 0;
-};
-
-// A fixed output name; the counter of declared names is not raised.
-Namer fixed_name(const char16_t* name);
-
-// Adds `object` under the name `name` gives now.
-void add_named(IDispatch* outputColl, const Namer& name, IUnknown* object);
+using symbols::add_named;
+using symbols::DeclaredNames;
+using symbols::fixed_name;
+using symbols::Namer;
 
 // ---- ports ----
 
