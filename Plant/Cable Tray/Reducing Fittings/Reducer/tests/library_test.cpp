@@ -15,7 +15,7 @@ namespace {
 
 using platform::S_OK;
 
-const std::string kLibrary = REDUCER_LIBRARY_PATH;
+const std::string kLibrary = FITTING_LIBRARY_PATH;
 
 // SYMBOL_REGISTRY names a registry file in a fresh directory for the test's length.
 class TemporaryRegistry {

@@ -14,7 +14,7 @@ namespace {
 
 using platform::S_OK;
 
-const std::string kLibrary = SIDE_BRANCH_LIBRARY_PATH;
+const std::string kLibrary = FITTING_LIBRARY_PATH;
 
 // Points SYMBOL_REGISTRY at a registry file in a fresh directory for the test's length.
 class TemporaryRegistry {

@@ -15,7 +15,7 @@ namespace {
 
 using platform::S_OK;
 
-const std::string kLibrary = TEE_DOWN_LIBRARY_PATH;
+const std::string kLibrary = FITTING_LIBRARY_PATH;
 
 // Points SYMBOL_REGISTRY at an empty registry file in a fresh directory for the test's length.
 class TemporaryRegistry {
