@@ -13,12 +13,14 @@ com_ptr<Value> new_value(const platform::CLSID& clsid, double x, double y, doubl
     return value;
 }
 
+// The three reads follow each other with no arithmetic between them, so the arithmetic done
+// so far is tested once, with the first.
 template <class Value>
 Xyz read_coordinates(Value* value) {
     Xyz r;
     hcall(present(value)->get_X(&r.x));
-    hcall(value->get_Y(&r.y));
-    hcall(value->get_Z(&r.z));
+    platform::check(value->get_Y(&r.y));
+    platform::check(value->get_Z(&r.z));
     return r;
 }
 
