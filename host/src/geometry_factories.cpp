@@ -29,8 +29,8 @@ public:
     STANDIN_OBJECT
     HRESULT LineFromEndpoints(IUnknown* rm, double sx, double sy, double sz, double ex, double ey, double ez,
                               host::LineCurve** line) noexcept override {
-        return host_call("LineFromEndpoints",
-                         [&] { make_graphic<LineObject>(rm, line, shape::Line{{sx, sy, sz}, {ex, ey, ez}}); });
+        return host_copy_call("LineFromEndpoints",
+                              [&] { make_graphic<LineObject>(rm, line, shape::Line{{sx, sy, sz}, {ex, ey, ez}}); });
     }
     // The line from the point, `length` long along the direction.
     HRESULT LineFromPointAndDirection(IUnknown* rm, double px, double py, double pz, double dx, double dy, double dz,

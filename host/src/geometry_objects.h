@@ -297,7 +297,7 @@ private:
 template <class Derived, class Interface>
 HRESULT CurveObject<Derived, Interface>::EndCoordinates(double* sx, double* sy, double* sz, double* ex, double* ey,
                                                         double* ez) noexcept {
-    return host_call("EndCoordinates", [&] {
+    return host_copy_call("EndCoordinates", [&] {
         if (!sx || !sy || !sz || !ex || !ey || !ez) platform::throw_hresult(platform::E_POINTER);
         this->require_usable();
         const auto [start, end] = end_points(this->snapshot());
