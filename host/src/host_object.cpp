@@ -46,7 +46,7 @@ struct FaultState {
 
     Counter& counter(std::string_view member) {
         Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(member.data()) >> 3) % recent.size()];
-        if (slot.data == member.data() && slot.counter->name == member) return *slot.counter;
+        if (slot.counter && slot.data == member.data() && slot.counter->name == member) return *slot.counter;
         Counter* c = nullptr;
         if (const auto it = by_name.find(member); it != by_name.end()) {
             c = it->second;
