@@ -1,11 +1,12 @@
 // A library's module description and definition-class creator, formed from its one table.
+#include "symbol_framework/fitting_library.h"
+
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/library.h"
 #include "standin/definition.h"
-#include "symbol_framework/fitting_library.h"
 #include "test_fitting.h"
 
 namespace {
@@ -88,8 +89,7 @@ TEST_F(FittingModule, DescribesTheLibraryFromItsTable) {
         EXPECT_EQ(c.threading_model, "Apartment");
         EXPECT_EQ(c.default_interface.name, classes[i].interfaceName);
         EXPECT_EQ(c.default_interface.iid, classes[i].iid);
-        EXPECT_EQ(Module::info.classes[i].create,
-                  classes[i].create ? classes[i].create : &Module::create_definition);
+        EXPECT_EQ(Module::info.classes[i].create, classes[i].create ? classes[i].create : &Module::create_definition);
     }
 
     std::vector<std::string> operations;

@@ -1,10 +1,11 @@
 // How a drawing names its outputs and adds its ports: declared names by position, fixed names,
 // and a port placed at its end face's centre moved by the offset.
+#include "symbol_framework/outputs.h"
+
 #include "platform/safearray.h"
 #include "standin/host_object.h"
 #include "standin/output.h"
 #include "standin/parts.h"
-#include "symbol_framework/outputs.h"
 #include "test_fitting.h"
 
 namespace {
@@ -85,10 +86,9 @@ TEST_F(Outputs, APortWithoutANameIsMadeAndNotAdded) {
     auto location = symbols::new_position(0, 0, 0);
     auto direction = symbols::new_vector(1, 0, 0);
     auto second = symbols::new_vector(0, 0, 1);
-    EXPECT_EQ(failure_of([&] {
-                  symbols::add_port(part, collector.get(), 1, location, direction, second, names.namer());
-              }),
-              platform::DISP_E_BADINDEX);
+    EXPECT_EQ(
+        failure_of([&] { symbols::add_port(part, collector.get(), 1, location, direction, second, names.namer()); }),
+        platform::DISP_E_BADINDEX);
     EXPECT_EQ(standin::calls_made("CreateCableTrayNozzleFromPart"), 1);
     EXPECT_TRUE(standin::collected_outputs(collector.get()).empty());
 }

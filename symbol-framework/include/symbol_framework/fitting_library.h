@@ -45,11 +45,12 @@ struct Rows {
 
 // Everything a fitting library states about itself. Names are ASCII.
 struct FittingLibrary {
-    const char* ProjectName;   // the type library's name and the first part of every programmatic id
-    const char* ClassName;     // the definition class, e.g. "CVTDownCableTray"
-    const char* HelpString;    // the type library's help string
-    platform::GUID LibId;      // the type library's id
-    std::uint16_t MajorVersion, MinorVersion;  // the type library's version
+    const char* ProjectName;  // the type library's name and the first part of every programmatic id
+    const char* ClassName;    // the definition class, e.g. "CVTDownCableTray"
+    // The type library's help string, id and version.
+    const char* HelpString;
+    platform::GUID LibId;
+    std::uint16_t MajorVersion, MinorVersion;
     const char* FileVersion;
     const char* ProductVersion;
     LibraryClass Definition;
@@ -141,9 +142,11 @@ private:
 
     // The symbol as the definition class declares it, made once.
     static const SymbolLibrary& symbol() {
-        static const SymbolLibrary library{kProjectName.chars,          kClassName.chars,    L.Definition.default_interface,
-                                          L.Inputs.to_vector(),        L.Outputs.to_vector(), L.Physical.create,
-                                          L.Operation.create};
+        static const SymbolLibrary library{
+            kProjectName.chars,   kClassName.chars,      L.Definition.default_interface,
+            L.Inputs.to_vector(), L.Outputs.to_vector(), L.Physical.create,
+            L.Operation.create,
+        };
         return library;
     }
 
