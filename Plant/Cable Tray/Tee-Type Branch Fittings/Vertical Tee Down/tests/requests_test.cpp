@@ -15,11 +15,6 @@ namespace {
 using platform::E_FAIL;
 using platform::S_OK;
 
-constexpr Aspect kAspects[] = {Aspect::Physical, Aspect::Operation};
-const char* aspect_name(Aspect a) {
-    return a == Aspect::Physical ? "Physical" : "Operation";
-}
-
 // A part that every construction can draw from, and inputs for every code.
 standin::PartDescription part_with_code(std::int32_t code) {
     return tray_part(code, 0.1, 0.05, 0.01);
@@ -46,14 +41,10 @@ TEST(TeeDownRequests, CodesUpTo1GoToTheFirstVariant) {
 
 TEST(TeeDownRequests, CodesNotServedFailWithNothingAdded) {
     // 32768 and -32769 do not fit 16 bits; 32767 fits and is not served.
-    for (Aspect aspect : kAspects)
-        for (std::int32_t code : {2, 70, 72, 74, 76, 78, 162, 164, 198, 200, 32767, 32768, -32769,
-                                  std::numeric_limits<std::int32_t>::max()}) {
-            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(code));
-            const Drawn drawn = invoke(aspect, part_with_code(code), kAllInputs);
-            EXPECT_EQ(drawn.hr, E_FAIL);
-            EXPECT_EQ(drawn.outputs, json::array());
-        }
+    for (std::int32_t code :
+         {2, 70, 72, 74, 76, 78, 162, 164, 198, 200, 32767, 32768, -32769, std::numeric_limits<std::int32_t>::max()})
+        check_fails_in_both_aspects(std::to_string(code),
+                                    [&](Aspect aspect) { return invoke(aspect, part_with_code(code), kAllInputs); });
 }
 
 TEST(TeeDownRequests, MissingSymbolInputsFailBeforeAnyOutput) {
@@ -65,14 +56,9 @@ TEST(TeeDownRequests, MissingSymbolInputsFailBeforeAnyOutput) {
         {73, {}},         {73, {0, 0, 0.05, 0.05}},     {75, {}},     {75, {0.6}},
         {77, {0.6, 0.2}}, {77, {0.6, 0.2, 0.05, 0.05}}, {199, {0.6}},
     };
-    for (Aspect aspect : kAspects)
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(c.code) + " with " +
-                         std::to_string(c.inputs.size()) + " inputs");
-            const Drawn drawn = invoke(aspect, part_with_code(c.code), c.inputs);
-            EXPECT_EQ(drawn.hr, E_FAIL);
-            EXPECT_EQ(drawn.outputs, json::array());
-        }
+    for (const Case& c : cases)
+        check_fails_in_both_aspects(std::to_string(c.code) + " with " + std::to_string(c.inputs.size()) + " inputs",
+                                    [&](Aspect aspect) { return invoke(aspect, part_with_code(c.code), c.inputs); });
 }
 
 TEST(TeeDownRequests, CodesReadOnlyTheInputsTheyUse) {
@@ -157,13 +143,10 @@ TEST(TeeDownRequests, AnInputArrayWithoutAPartFails) {
              return Variant::adopt_array(platform::SafeArrayCreate(platform::VT_VARIANT, 2, bounds));
          }},
     };
-    for (Aspect aspect : kAspects)
-        for (const auto& [what, makeInputs] : cases) {
-            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + what);
-            const Drawn drawn = run_with_input_array(aspect, part_with_code(71), makeInputs, {});
-            EXPECT_EQ(drawn.hr, E_FAIL);
-            EXPECT_EQ(drawn.outputs, json::array());
-        }
+    for (const auto& [what, makeInputs] : cases)
+        check_fails_in_both_aspects(what, [&, &makeInputs = makeInputs](Aspect aspect) {
+            return run_with_input_array(aspect, part_with_code(71), makeInputs, {});
+        });
 }
 
 TEST(TeeDownRequests, PhysicalNamesComeFromArrayOfOutputsByPosition) {
@@ -206,10 +189,8 @@ TEST(TeeDownRequests, APortOffsetThatCannotBeReadIsZero) {
         SCOPED_TRACE(code);
         const Drawn without = invoke(Aspect::Physical, tray_part(code, 0.1, 0.05, std::nullopt), kAllInputs);
         // `run` reads it, and then the variant it hands the request to.
-        standin::fail_call("PartPortOffset", 1);
-        standin::fail_call("PartPortOffset", 2);
-        const Drawn unreadable = invoke(Aspect::Physical, part_with_code(code), kAllInputs);
-        standin::clear_faults();
+        const Drawn unreadable =
+            with_port_offset_unreadable(2, [&] { return invoke(Aspect::Physical, part_with_code(code), kAllInputs); });
         EXPECT_EQ(unreadable.hr, S_OK);
         EXPECT_EQ(unreadable.outputs, without.outputs);
         EXPECT_NE(unreadable.outputs, invoke(Aspect::Physical, part_with_code(code), kAllInputs).outputs);
@@ -217,51 +198,37 @@ TEST(TeeDownRequests, APortOffsetThatCannotBeReadIsZero) {
 }
 
 TEST(TeeDownRequests, AHostFailureKeepsWhatWasAdded) {
-    struct Case {
-        const char* what;
-        Aspect aspect;
-        std::int32_t code;
-        const char* member;
-        int nth;
-        Names kept;
-    };
-    const Case cases[] = {
-        // The first variant adds its front face before it makes any rear edge (eight lines each).
-        {"1: a rear edge", Aspect::Physical, 1, "LineFromEndpoints", 9, {"FrontTeeSection"}},
-        {"0: a rear edge", Aspect::Operation, 0, "LineFromEndpoints", 9, {"OperFrontTeeSection"}},
-        // run makes every edge first.
-        {"71: a rear edge", Aspect::Physical, 71, "LineFromEndpoints", 9, {}},
-        {"71: the PDB code read again", Aspect::Physical, 71, "PdbCode", 2, {}},
-        {"71: the cover",
-         Aspect::Operation,
-         71,
-         "PolylineFromPoints",
-         1,
-         {"OperFrontTeeSection", "OperRearTeeSection", "OperCurvedSection", "OperCurvedSection2"}},
-        {"163: the second intersection", Aspect::Physical, 163, "IntersectWith", 2, {}},
-        {"163: reading the outline back",
-         Aspect::Operation,
-         163,
-         "GetPoints",
-         1,
-         {"OperVerticalBranch1", "OperVerticalBranch2"}},
-        {"199: port 2",
-         Aspect::Physical,
-         199,
-         "CreateCableTrayNozzleFromPart",
-         2,
-         {"FrontTeeSection", "RearTeeSection", "CurvedSection", "CurvedSection2", "CTTeePort1"}},
-        // Chaining the face moves its ten edges first.
-        {"199: the moved face", Aspect::Operation, 199, "Transform", 11, {"OperFrontTeeSection"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        standin::fail_call(c.member, c.nth);
-        const Drawn drawn = invoke(c.aspect, part_with_code(c.code), kAllInputs);
-        standin::clear_faults();
-        EXPECT_EQ(drawn.hr, E_FAIL);
-        EXPECT_EQ(drawn.names(), c.kept);
-    }
+    symbols::test::check_host_failures(
+        {
+            // The first variant adds its front face before it makes any rear edge (eight lines each).
+            {"1: a rear edge", Aspect::Physical, 1, "LineFromEndpoints", 9, {"FrontTeeSection"}},
+            {"0: a rear edge", Aspect::Operation, 0, "LineFromEndpoints", 9, {"OperFrontTeeSection"}},
+            // run makes every edge first.
+            {"71: a rear edge", Aspect::Physical, 71, "LineFromEndpoints", 9, {}},
+            {"71: the PDB code read again", Aspect::Physical, 71, "PdbCode", 2, {}},
+            {"71: the cover",
+             Aspect::Operation,
+             71,
+             "PolylineFromPoints",
+             1,
+             {"OperFrontTeeSection", "OperRearTeeSection", "OperCurvedSection", "OperCurvedSection2"}},
+            {"163: the second intersection", Aspect::Physical, 163, "IntersectWith", 2, {}},
+            {"163: reading the outline back",
+             Aspect::Operation,
+             163,
+             "GetPoints",
+             1,
+             {"OperVerticalBranch1", "OperVerticalBranch2"}},
+            {"199: port 2",
+             Aspect::Physical,
+             199,
+             "CreateCableTrayNozzleFromPart",
+             2,
+             {"FrontTeeSection", "RearTeeSection", "CurvedSection", "CurvedSection2", "CTTeePort1"}},
+            // Chaining the face moves its ten edges first.
+            {"199: the moved face", Aspect::Operation, 199, "Transform", 11, {"OperFrontTeeSection"}},
+        },
+        [](Aspect aspect, std::int32_t code) { return invoke(aspect, part_with_code(code), kAllInputs); });
 }
 
 TEST(TeeDownRequests, FloatingPointFailuresFailTheRequest) {
@@ -280,13 +247,9 @@ TEST(TeeDownRequests, FloatingPointFailuresFailTheRequest) {
         {"1: a tangent that is not a number", 1, 0.1, nan, {}},
         {"163: a bend radius that is not a number", 163, nan, 0.05, {}},
     };
-    for (Aspect aspect : kAspects)
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + c.what);
-            const Drawn drawn = invoke(aspect, tray_part(c.code, c.R, c.T, 0.01), c.inputs);
-            EXPECT_EQ(drawn.hr, E_FAIL);
-            EXPECT_EQ(drawn.outputs, json::array());
-        }
+    for (const Case& c : cases)
+        check_fails_in_both_aspects(
+            c.what, [&](Aspect aspect) { return invoke(aspect, tray_part(c.code, c.R, c.T, 0.01), c.inputs); });
 }
 
 // A curve whose ends lie closer than 1e-7 is left out of its chain, and the chain goes on.

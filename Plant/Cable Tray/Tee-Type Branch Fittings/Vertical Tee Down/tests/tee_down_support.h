@@ -1,27 +1,44 @@
-// Test support for the tee-down library: catalog parts, the input and output arrays, a request
-// drawn through the stand-in host (with its outputs read back as JSON and every host object
-// accounted for), and a small vocabulary for the outputs a request is expected to add.
+// Test support for the tee-down library: catalog parts, requests drawn through the stand-in
+// host by the library's linked code (symbol_testing/requests.h: outputs read back as JSON,
+// every host object accounted for), and the tee-down's vocabulary for the outputs a request is
+// expected to add.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host_interfaces/symbol_services.h"
 #include "platform/com_ptr.h"
-#include "platform/hresult.h"
-#include "platform/variant.h"
 #include "standin/parts.h"
+#include "symbol_testing/expected.h"
+#include "symbol_testing/requests.h"
 
 namespace vtdown::test {
 
-using nlohmann::json;
-using P = std::array<double, 3>;
+// The vocabulary the libraries' tests share (declared here so that it hides the library's own
+// names, such as its drawing helpers).
+using symbols::test::Aspect;
+using symbols::test::aspect_name;
+using symbols::test::bounded_plane;
+using symbols::test::check_fails_in_both_aspects;
+using symbols::test::DefinitionMaker;
+using symbols::test::Drawn;
+using symbols::test::Example;
+using symbols::test::failed_with_nothing_added;
+using symbols::test::InputArrayMaker;
+using symbols::test::Inputs;
+using symbols::test::json;
+using symbols::test::kAspects;
+using symbols::test::named;
+using symbols::test::P;
+using symbols::test::point;
+using symbols::test::polyline;
+using symbols::test::port;
+using symbols::test::projection;
+using symbols::test::with_port_offset_unreadable;
 
 inline constexpr double kW = 0.3;  // tray width of the examples
 inline constexpr double kD = 0.1;  // tray depth of the examples
@@ -31,23 +48,8 @@ inline constexpr double kD = 0.1;  // tray depth of the examples
 standin::PartDescription tray_part(std::int32_t code, double R, double T, std::optional<double> offset, double W = kW,
                                    double D = kD);
 
-enum class Aspect { Physical, Operation };
-
-// What one request did: its result code and the outputs the collection received, as the
-// host reads them back (name, madeUnderResourceManager and the object's own members).
-struct Drawn {
-    platform::HRESULT hr = platform::S_OK;
-    json outputs = json::array();
-    std::vector<std::string> names() const;
-};
-
-// The input values after the part (elements 2 to 6: HeaderLength, TeeBranchLength,
-// TangentLength1 to 3); fewer values give a shorter arrayOfInputs.
-using Inputs = std::vector<double>;
-
-// Makes the definition class a request is drawn through.
-using DefinitionMaker = std::function<platform::com_ptr<host::IJDUserSymbolServices>()>;
-// The library's own creator, linked into the test.
+// The library's own creator, linked into the test. Inputs are the values after the part
+// (elements 2 to 6: HeaderLength, TeeBranchLength, TangentLength1 to 3).
 platform::com_ptr<host::IJDUserSymbolServices> linked_definition();
 
 // Draws `aspect` through the definition class's InvokeRepresentation, as the host does.
@@ -56,8 +58,6 @@ Drawn invoke(Aspect aspect, const standin::PartDescription& part, const Inputs& 
 // Calls the aspect class's `run` by name with an arrayOfOutputs of these names (1-based).
 Drawn run_with_outputs(Aspect aspect, const standin::PartDescription& part, const Inputs& inputs,
                        const std::vector<std::u16string>& outputNames);
-// Makes the arrayOfInputs of a request from its catalog part.
-using InputArrayMaker = std::function<platform::Variant(platform::IDispatch* part)>;
 // The same with an arrayOfInputs of the test's own making.
 Drawn run_with_input_array(Aspect aspect, const standin::PartDescription& part, const InputArrayMaker& makeInputs,
                            const std::vector<std::u16string>& outputNames);
@@ -72,36 +72,23 @@ public:
     Path& line(P to);
     Path& arc(P centre, P to);
     json chain() const;
-    const json& curves() const { return curves_; }
+    const json& curves() const {
+        return curves_;
+    }
 
 private:
     P at_;
     json curves_ = json::array();
 };
 
-json point(const P& p);
-json polyline(const std::vector<P>& points);
-// An output as the host reads it back, made under the resource manager.
-json named(const std::string& name, json object);
 // The plane through `at` with normal `normal`, bounded by `boundary`.
 json plane(P at, P normal, json boundary);
-// A plane made from a boundary (the host chooses its point and normal).
-json bounded_plane(json boundary);
-json projection(json curve, P direction, double length, bool capped);
-json port(int index, P location, P direction, P second);
 
 // ---- the worked examples ----
 
 // The faces of the examples: y = -W/2 (front) and y = +W/2 (rear).
 inline constexpr double Y0 = -kW / 2, Y1 = kW / 2;
 
-// One request and the outputs it must add, in order.
-struct Example {
-    const char* what;
-    standin::PartDescription part;
-    Inputs inputs;
-    std::vector<json> expected;
-};
 // Draws each example through the definition class and compares what the host received.
 void check_examples(Aspect aspect, const std::vector<Example>& examples);
 
@@ -129,12 +116,5 @@ json top_cover(double x1, double x2);
 std::vector<P> chamfered_outline(double y, double A = 0.2, double cut = 0.1085786);
 // The ten vertices of code 199 with B = 0.2 on the face y.
 std::vector<P> branch_vertices(double y);
-
-// "" when `actual` has every member of `expected` with the same values, numbers within 1e-7;
-// otherwise where and how they differ.
-std::string mismatch(const json& expected, const json& actual, const std::string& where = "");
-
-// The host objects alive now; a test compares it before and after a request.
-std::int64_t live_host_objects();
 
 }  // namespace vtdown::test
