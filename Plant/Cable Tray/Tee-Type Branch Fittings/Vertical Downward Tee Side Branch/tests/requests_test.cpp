@@ -57,14 +57,10 @@ TEST(SideBranchRequests, CodesUpTo1DrawWhat83Draws) {
 
 TEST(SideBranchRequests, CodesNotServedFailWithNothingAdded) {
     // 32768, -32769 and 65536 + 83 do not fit 16 bits; 32767 fits and is not served.
-    for (Aspect aspect : kAspects)
-        for (std::int32_t code : {2, 82, 84, 86, 163, 165, 32767, 32768, -32769, 65536 + 83, 65536 + 164,
-                                  std::numeric_limits<std::int32_t>::max()}) {
-            SCOPED_TRACE(traced(aspect, std::to_string(code)));
-            const Drawn drawn = invoke(aspect, part_with_code(code));
-            EXPECT_EQ(drawn.hr, E_FAIL);
-            EXPECT_EQ(drawn.outputs, json::array());
-        }
+    for (std::int32_t code : {2, 82, 84, 86, 163, 165, 32767, 32768, -32769, 65536 + 83, 65536 + 164,
+                              std::numeric_limits<std::int32_t>::max()})
+        check_fails_in_both_aspects(std::to_string(code),
+                                    [&](Aspect aspect) { return invoke(aspect, part_with_code(code)); });
 }
 
 TEST(SideBranchRequests, InputsThatAreMissingOrNotNumbersFailBeforeAnyOutput) {
@@ -80,13 +76,9 @@ TEST(SideBranchRequests, InputsThatAreMissingOrNotNumbersFailBeforeAnyOutput) {
         {"83 with a HeaderLength that is not a number", 83, {u"long", 0.36}},
         {"85 with a TangentLength2 that is not a number", 85, {0.7, 0.36, 0.05, u"short", 0.05}},
     };
-    for (Aspect aspect : kAspects)
-        for (const Case& c : cases) {
-            SCOPED_TRACE(traced(aspect, c.what));
-            const Drawn drawn = invoke(aspect, part_with_code(c.code), c.inputs);
-            EXPECT_EQ(drawn.hr, E_FAIL);
-            EXPECT_EQ(drawn.outputs, json::array());
-        }
+    for (const Case& c : cases)
+        check_fails_in_both_aspects(c.what,
+                                    [&](Aspect aspect) { return invoke(aspect, part_with_code(c.code), c.inputs); });
 }
 
 TEST(SideBranchRequests, CodesReadOnlyTheInputsTheyUse) {
@@ -204,10 +196,8 @@ TEST(SideBranchRequests, APortOffsetThatCannotBeReadIsZero) {
             const Drawn atFaces = invoke(aspect, without);
             EXPECT_EQ(atFaces.hr, S_OK);
             // `run` reads it, and code 164's variant reads it again.
-            standin::fail_call("PartPortOffset", 1);
-            standin::fail_call("PartPortOffset", 2);
-            const Drawn unreadable = invoke(aspect, part_with_code(code));
-            standin::clear_faults();
+            const Drawn unreadable =
+                with_port_offset_unreadable(2, [&] { return invoke(aspect, part_with_code(code)); });
             EXPECT_EQ(unreadable.hr, S_OK);
             EXPECT_EQ(unreadable.outputs, atFaces.outputs);
             // The ports move with the offset; the envelope has none and stays as it is.
@@ -220,64 +210,51 @@ TEST(SideBranchRequests, APortOffsetThatCannotBeReadIsZero) {
 }
 
 TEST(SideBranchRequests, AHostFailureKeepsWhatWasAdded) {
-    struct Case {
-        const char* what;
-        Aspect aspect;
-        std::int32_t code;
-        const char* member;
-        int nth;
-        Names kept;
-    };
-    const Case cases[] = {
-        {"83: the tangent length", Aspect::Physical, 83, "PartTangentLength", 1, {}},
-        {"83: port 3's section", Aspect::Physical, 83, "PortAt", 2, {}},
-        {"83: the list of swept surfaces", Aspect::Physical, 83, "Item", 1, {}},
-        {"83: the back face",
-         Aspect::Physical,
-         83,
-         "PlaneFromPoints",
-         3,
-         {"HeaderSideSurface", "BottomSurfacePort1", "BottomSurfacePort2"}},
-        {"83: port 2", Aspect::Physical, 83, "CreateCableTrayNozzleFromPart", 2, first(kPhysicalNames, 9)},
-        {"0: the cover",
-         Aspect::Operation,
-         0,
-         "RuledSurfaceBetween",
-         1,
-         {"OprHsideSurf", "OprBottomSurfacePort1", "OprBottomSurfacePort2", "OprBranchBase", "OprLeftInclSurf",
-          "OprRightInclsurf", "OprFrontInclSurf", "OprTangent3"}},
-        {"164: the bend radius", Aspect::Physical, 164, "PartBendRadius", 1, {}},
-        {"164: the second intersection", Aspect::Physical, 164, "IntersectWith", 2, {}},
-        // The first line made from two end points is the one inside PlaceTrLine.
-        {"164: the edge line", Aspect::Physical, 164, "LineFromEndpoints", 1, {"HeaderSideSurface"}},
-        {"164: redefining the edge line",
-         Aspect::Operation,
-         164,
-         "SetEndCoordinates",
-         1,
-         {"OprHeaderBotSurf", "OprHeaderSurf"}},
-        {"164: closing the back face",
-         Aspect::Physical,
-         164,
-         "AppendPoint",
-         4,
-         {"HeaderSideSurface", "BranchBase", "LeftInclinedSurface", "RightInclinedSurface", "FrontInclinedSurface"}},
-        {"164: moving the front cover",
-         Aspect::Operation,
-         164,
-         "Transform",
-         1,
-         {"OprHeaderBotSurf", "OprHeaderSurf", "OprHeaderSurf1", "OprBranchSideSurf", "OprBranchSideSurf1",
-          "OprBranchBackSurf"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        standin::fail_call(c.member, c.nth);
-        const Drawn drawn = invoke(c.aspect, part_with_code(c.code));
-        standin::clear_faults();
-        EXPECT_EQ(drawn.hr, E_FAIL);
-        EXPECT_EQ(drawn.names(), c.kept);
-    }
+    symbols::test::check_host_failures(
+        {
+            {"83: the tangent length", Aspect::Physical, 83, "PartTangentLength", 1, {}},
+            {"83: port 3's section", Aspect::Physical, 83, "PortAt", 2, {}},
+            {"83: the list of swept surfaces", Aspect::Physical, 83, "Item", 1, {}},
+            {"83: the back face",
+             Aspect::Physical,
+             83,
+             "PlaneFromPoints",
+             3,
+             {"HeaderSideSurface", "BottomSurfacePort1", "BottomSurfacePort2"}},
+            {"83: port 2", Aspect::Physical, 83, "CreateCableTrayNozzleFromPart", 2, first(kPhysicalNames, 9)},
+            {"0: the cover",
+             Aspect::Operation,
+             0,
+             "RuledSurfaceBetween",
+             1,
+             {"OprHsideSurf", "OprBottomSurfacePort1", "OprBottomSurfacePort2", "OprBranchBase", "OprLeftInclSurf",
+              "OprRightInclsurf", "OprFrontInclSurf", "OprTangent3"}},
+            {"164: the bend radius", Aspect::Physical, 164, "PartBendRadius", 1, {}},
+            {"164: the second intersection", Aspect::Physical, 164, "IntersectWith", 2, {}},
+            // The first line made from two end points is the one inside PlaceTrLine.
+            {"164: the edge line", Aspect::Physical, 164, "LineFromEndpoints", 1, {"HeaderSideSurface"}},
+            {"164: redefining the edge line",
+             Aspect::Operation,
+             164,
+             "SetEndCoordinates",
+             1,
+             {"OprHeaderBotSurf", "OprHeaderSurf"}},
+            {"164: closing the back face",
+             Aspect::Physical,
+             164,
+             "AppendPoint",
+             4,
+             {"HeaderSideSurface", "BranchBase", "LeftInclinedSurface", "RightInclinedSurface",
+              "FrontInclinedSurface"}},
+            {"164: moving the front cover",
+             Aspect::Operation,
+             164,
+             "Transform",
+             1,
+             {"OprHeaderBotSurf", "OprHeaderSurf", "OprHeaderSurf1", "OprBranchSideSurf", "OprBranchSideSurf1",
+              "OprBranchBackSurf"}},
+        },
+        [](Aspect aspect, std::int32_t code) { return invoke(aspect, part_with_code(code)); });
 }
 
 TEST(SideBranchRequests, FloatingPointFailuresFailTheRequest) {
@@ -295,13 +272,9 @@ TEST(SideBranchRequests, FloatingPointFailuresFailTheRequest) {
         {"83: a tangent that is not a number", 83, nan, 0, kDefaultInputs},
         {"164: a header longer than any double", 164, huge, huge, kDefaultInputs},
     };
-    for (Aspect aspect : kAspects)
-        for (const Case& c : cases) {
-            SCOPED_TRACE(traced(aspect, c.what));
-            const Drawn drawn = invoke(aspect, side_part(c.code, c.T, 0.01, c.R), c.inputs);
-            EXPECT_EQ(drawn.hr, E_FAIL);
-            EXPECT_EQ(drawn.outputs, json::array());
-        }
+    for (const Case& c : cases)
+        check_fails_in_both_aspects(
+            c.what, [&](Aspect aspect) { return invoke(aspect, side_part(c.code, c.T, 0.01, c.R), c.inputs); });
 }
 
 TEST(SideBranchRequests, AChamferThatMeetsNothingFailsBeforeAnyOutput) {
@@ -311,8 +284,7 @@ TEST(SideBranchRequests, AChamferThatMeetsNothingFailsBeforeAnyOutput) {
         SCOPED_TRACE(aspect_name(aspect));
         standin::clear_faults();
         const Drawn drawn = invoke(aspect, side_part(164, 0.05, 0.01, 0.2, {std::numeric_limits<double>::quiet_NaN()}));
-        EXPECT_EQ(drawn.hr, E_FAIL);
-        EXPECT_EQ(drawn.outputs, json::array());
+        EXPECT_TRUE(failed_with_nothing_added(drawn));
         EXPECT_EQ(standin::calls_made("IntersectWith"), 1);
     }
 }

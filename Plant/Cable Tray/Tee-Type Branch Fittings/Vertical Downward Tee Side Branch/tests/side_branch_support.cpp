@@ -36,77 +36,21 @@ standin::PartDescription side_part(std::int32_t code, double T, std::optional<do
     return part;
 }
 
-const char* aspect_name(Aspect aspect) { return aspect == Aspect::Physical ? "Physical" : "Operation"; }
-
-std::vector<std::string> Drawn::names() const {
-    std::vector<std::string> result;
-    for (const json& output : outputs) result.push_back(output.at("name"));
-    return result;
-}
-
 const Inputs kDefaultInputs{0.7, 0.36, 0.0, 0.0, 0.0};
 
-namespace {
-
-// Makes the part, the output collection and arrayOfInputs, calls `request` with them, reads
-// the outputs back, releases everything, and checks that no host object is left alive.
-Drawn draw(const standin::PartDescription& description, const Inputs& inputs,
-           const std::function<HRESULT(platform::IDispatch* outputColl, Variant& arrayOfInputs)>& request) {
-    const std::int64_t before = standin::live_objects();
-    Drawn drawn;
-    {
-        const auto part = standin::make_catalog_part(description);
-        const auto outputColl = standin::make_output_collector();
-        SafeArray array(platform::VT_VARIANT, 1, static_cast<std::uint32_t>(1 + inputs.size()));
-        array.put(1, Variant(part.as<platform::IDispatch>()));
-        for (std::size_t i = 0; i < inputs.size(); ++i)
-            std::visit([&](const auto& value) { array.put(static_cast<std::int32_t>(i + 2), Variant(value)); },
-                       inputs[i]);
-        Variant arrayOfInputs = Variant::adopt_array(array.detach());
-        drawn.hr = request(outputColl.get(), arrayOfInputs);
-        drawn.outputs = standin::outputs_json(outputColl.get());
-    }
-    EXPECT_EQ(standin::live_objects(), before) << "host objects left alive by the request";
-    return drawn;
-}
-
-}  // namespace
-
 com_ptr<host::IJDUserSymbolServices> linked_definition() {
-    com_ptr<host::IJDUserSymbolServices> definition;
-    platform::check(CreateCTVDownTSideBr(host::IJDUserSymbolServices::iid, definition.put_void()));
-    return definition;
+    return symbols::test::definition_from(CreateCTVDownTSideBr);
 }
 
 Drawn invoke(Aspect aspect, const standin::PartDescription& part, const Inputs& inputs,
              const DefinitionMaker& makeDefinition) {
-    return draw(part, inputs, [&](platform::IDispatch* outputColl, Variant& arrayOfInputs) {
-        const auto definition = makeDefinition();
-        const platform::Bstr repName(aspect == Aspect::Physical ? u"Physical" : u"Operation");
-        return definition->InvokeRepresentation(nullptr, repName.get(), outputColl, arrayOfInputs.array_slot());
-    });
+    return symbols::test::invoke_representation(makeDefinition, aspect, part, inputs);
 }
 
 Drawn run_with_outputs(Aspect aspect, const standin::PartDescription& part, const Inputs& inputs,
                        const std::vector<std::u16string>& outputNames) {
-    return draw(part, inputs, [&](platform::IDispatch* outputColl, Variant& arrayOfInputs) {
-        com_ptr<platform::IDispatch> aspectObject;
-        platform::check((aspect == Aspect::Physical ? CPhysical::create : COperation::create)(platform::IDispatch::iid,
-                                                                                              aspectObject.put_void()));
-        SafeArray names;
-        if (!outputNames.empty()) names.redim(platform::VT_BSTR, 1, static_cast<std::uint32_t>(outputNames.size()));
-        for (std::size_t i = 0; i < outputNames.size(); ++i)
-            names.put(static_cast<std::int32_t>(i + 1), outputNames[i]);
-        Variant arrayOfOutputs;
-        arrayOfOutputs.vt = platform::VT_ARRAY | platform::VT_BSTR;
-        arrayOfOutputs.parray = names.detach();
-        Variant collection(outputColl);
-        std::vector<Variant> args;
-        args.push_back(Variant::byref(collection));
-        args.push_back(Variant::byref(arrayOfInputs));
-        args.push_back(Variant::byref(arrayOfOutputs));
-        return platform::try_invoke(aspectObject.get(), u"run", platform::DISPATCH_METHOD, args, nullptr);
-    });
+    return symbols::test::run_by_name(aspect == Aspect::Physical ? CPhysical::create : COperation::create, part,
+                                      symbols::test::input_array(inputs), outputNames);
 }
 
 // ---- a host whose sweep returns a chosen number of surfaces ----
@@ -192,53 +136,14 @@ SweepReturns::~SweepReturns() {
 
 // ---- the expected outputs ----
 
-json point(const P& p) { return json::array({p[0], p[1], p[2]}); }
-
-json line(const P& from, const P& to) { return {{"type", "LineCurve"}, {"start", point(from)}, {"end", point(to)}}; }
-
-json polyline(const std::vector<P>& points) {
-    json list = json::array();
-    for (const P& p : points) list.push_back(point(p));
-    return {{"type", "PolylineCurve"}, {"points", list}};
-}
-
-json named(const std::string& name, json object) {
-    object["name"] = name;
-    object["madeUnderResourceManager"] = true;
-    return object;
-}
-
 json corner_plane(const std::vector<P>& corners) {
     std::vector<P> closed = corners;
     closed.push_back(corners.front());
     return {{"type", "PlaneSurface"}, {"point", point(corners.front())}, {"boundary", polyline(closed)}};
 }
 
-json bounded_plane(json boundary) { return {{"type", "PlaneSurface"}, {"boundary", std::move(boundary)}}; }
-
-json projection(json curve, P direction, double length, bool capped) {
-    return {{"type", "ProjectionSurface"},
-            {"curve", std::move(curve)},
-            {"direction", point(direction)},
-            {"length", length},
-            {"capped", capped}};
-}
-
 json swept(json path, json section) {
     return {{"type", "SweptSurface"}, {"path", std::move(path)}, {"section", std::move(section)}};
-}
-
-json ruled(json first, json second, bool capped) {
-    return {
-        {"type", "RuledSurface"}, {"curves", json::array({std::move(first), std::move(second)})}, {"capped", capped}};
-}
-
-json port(int index, P location, P direction, P second) {
-    return {{"type", "CableTrayPort"},
-            {"portIndex", index},
-            {"location", point(location)},
-            {"direction", point(direction)},
-            {"secondaryDirection", point(second)}};
 }
 
 std::vector<json> body_surfaces(const BodyFigures& f, const std::array<const char*, 8>& names) {
@@ -339,46 +244,7 @@ const ChamferFigures kCode164Figures{0.4, 0.15, 0.05, 0.05, {-0.2671573, 0.15, -
 // clang-format on
 
 void check_examples(Aspect aspect, const std::vector<Example>& examples) {
-    for (const Example& example : examples) {
-        SCOPED_TRACE(example.what);
-        const Drawn drawn = invoke(aspect, example.part, example.inputs);
-        EXPECT_EQ(drawn.hr, platform::S_OK);
-        EXPECT_EQ(mismatch(example.expected, drawn.outputs), "");
-    }
+    symbols::test::check_examples(linked_definition, aspect, examples);
 }
-
-std::string mismatch(const json& expected, const json& actual) {
-    const json leaves = expected.flatten();
-    for (const auto& leafEntry : leaves.items()) {
-        const std::string& path = leafEntry.key();
-        const json::json_pointer leaf(path);
-        // Every array on the way to the value holds as many elements as the expected one.
-        for (json::json_pointer at = leaf; !at.empty(); at = at.parent_pointer()) {
-            const json::json_pointer holder = at.parent_pointer();
-            const json& want = expected.at(holder);
-            if (want.is_array() && (!actual.contains(holder) || actual.at(holder).size() != want.size()))
-                return holder.to_string() + ": expected " + std::to_string(want.size()) + " elements, got " +
-                       (actual.contains(holder) ? actual.at(holder).dump() : "none");
-        }
-        if (!actual.contains(leaf)) return path + ": missing";
-        // A leaf is a number, a string, a boolean, null, or an empty array or object.
-        const json& want = expected.at(leaf);
-        const json& got = actual.at(leaf);
-        const bool same = want.is_number() && got.is_number()
-                              ? std::fabs(want.get<double>() - got.get<double>()) <= 1e-7
-                              : want == got;
-        if (!same) return path + ": expected " + want.dump() + ", got " + got.dump();
-    }
-    return "";
-}
-
-namespace {
-// Every test finds the host's classes offered.
-class HostClasses : public ::testing::Environment {
-public:
-    void SetUp() override { standin::register_host_classes(); }
-};
-[[maybe_unused]] const auto* const kHostClasses = ::testing::AddGlobalTestEnvironment(new HostClasses);
-}  // namespace
 
 }  // namespace sidebr::test

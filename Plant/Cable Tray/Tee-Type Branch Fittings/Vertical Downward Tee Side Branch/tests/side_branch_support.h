@@ -1,27 +1,46 @@
-// Test support for the side-branch library: catalog parts, a request drawn through the stand-in
-// host (its outputs read back as JSON, every host object accounted for), a host whose sweep
-// returns a chosen number of surfaces, and the outputs each construction is expected to add.
+// Test support for the side-branch library: catalog parts, requests drawn through the stand-in
+// host by the library's linked code (symbol_testing/requests.h: outputs read back as JSON,
+// every host object accounted for), a host whose sweep returns a chosen number of surfaces,
+// and the outputs each construction is expected to add.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "host_interfaces/symbol_services.h"
 #include "platform/com_ptr.h"
-#include "platform/hresult.h"
 #include "standin/parts.h"
+#include "symbol_testing/expected.h"
+#include "symbol_testing/requests.h"
 
 namespace sidebr::test {
 
-using nlohmann::json;
-using P = std::array<double, 3>;
+// The vocabulary the libraries' tests share (declared here so that it hides the library's own
+// names, such as its drawing helpers).
+using symbols::test::Aspect;
+using symbols::test::aspect_name;
+using symbols::test::bounded_plane;
+using symbols::test::check_fails_in_both_aspects;
+using symbols::test::DefinitionMaker;
+using symbols::test::Drawn;
+using symbols::test::Example;
+using symbols::test::failed_with_nothing_added;
+using symbols::test::Inputs;
+using symbols::test::json;
+using symbols::test::kAspects;
+using symbols::test::line;
+using symbols::test::named;
+using symbols::test::P;
+using symbols::test::point;
+using symbols::test::polyline;
+using symbols::test::port;
+using symbols::test::projection;
+using symbols::test::ruled;
+using symbols::test::with_port_offset_unreadable;
 
 // ---- parts and requests ----
 
@@ -34,27 +53,10 @@ struct Sections {
 standin::PartDescription side_part(std::int32_t code, double T, std::optional<double> offset, double R = 0,
                                    Sections sections = {});
 
-enum class Aspect { Physical, Operation };
-inline constexpr Aspect kAspects[] = {Aspect::Physical, Aspect::Operation};
-const char* aspect_name(Aspect aspect);
-
-// What one request did: its result code and the outputs the collection received, as the host
-// reads them back (name, madeUnderResourceManager and the object's own members).
-struct Drawn {
-    platform::HRESULT hr = platform::S_OK;
-    json outputs = json::array();
-    std::vector<std::string> names() const;
-};
-
 // The values after the part: HeaderLength, TeeBranchLength, TangentLength1 to 3 (arrayOfInputs
-// elements 2 to 6); fewer values give a shorter arrayOfInputs. Any element may be given as a
-// string instead, to show an input that does not convert.
-using Input = std::variant<double, std::u16string>;
-using Inputs = std::vector<Input>;
-// The inputs' defaults, as the host hands them over.
+// elements 2 to 6). The inputs' defaults, as the host hands them over:
 extern const Inputs kDefaultInputs;
 
-using DefinitionMaker = std::function<platform::com_ptr<host::IJDUserSymbolServices>()>;
 // The library's own creator, linked into the test.
 platform::com_ptr<host::IJDUserSymbolServices> linked_definition();
 
@@ -79,19 +81,9 @@ public:
 
 // ---- the expected outputs, as the host reads them back ----
 
-json point(const P& p);
-json line(const P& from, const P& to);
-json polyline(const std::vector<P>& points);
-// An output made under the resource manager, added under `name`.
-json named(const std::string& name, json object);
 // A plane made from its corners: through the first, bounded by the closed polyline of them.
 json corner_plane(const std::vector<P>& corners);
-// A plane made from the boundary `boundary` (the host chooses its point and normal).
-json bounded_plane(json boundary);
-json projection(json curve, P direction, double length, bool capped);
 json swept(json path, json section);
-json ruled(json first, json second, bool capped);
-json port(int index, P location, P direction, P second);
 
 // The figures of one body of codes up to 1, 83 and 85, as literal numbers: the header's end
 // faces x1 and x2, its half width y and half depth z; the x where tangents 1 and 2 end; the
@@ -135,18 +127,7 @@ extern const BodyFigures kCode85Figures;
 // code 164 with W = 0.3, D = 0.1, R = 0.2, T = 0.05 and offset 0.01.
 extern const ChamferFigures kCode164Figures;
 
-// One request and the outputs it must add, in order.
-struct Example {
-    const char* what;
-    standin::PartDescription part;
-    Inputs inputs;
-    std::vector<json> expected;
-};
 // Draws each example through the definition class and compares what the host received.
 void check_examples(Aspect aspect, const std::vector<Example>& examples);
-
-// "" when `actual` has every member of `expected` with the same value (numbers within 1e-7) and
-// every array of `expected` with as many elements; otherwise the first place they differ.
-std::string mismatch(const json& expected, const json& actual);
 
 }  // namespace sidebr::test
