@@ -5,7 +5,7 @@
 #include "CSredCableTray.h"
 #include "platform/dispatch.h"
 #include "reducer_support.h"
-#include "standin/host.h"
+#include "symbol_testing/library_checks.h"
 
 namespace sred::test {
 namespace {
@@ -15,62 +15,31 @@ using platform::S_OK;
 
 const std::string kProgid = "TarnSredCableTray.CSredCableTray";
 
-json input(int position, const char* name, const char* description) {
-    return {
-        {"position", position}, {"name", name}, {"description", description}, {"optionWord", 264}, {"default", 0.0}};
-}
-json output(const char* name, const char* description) {
-    return {{"name", name}, {"description", description}, {"optionWord", 0}};
-}
-json representation(const char* name, int mask, json outputs) {
-    return {{"name", name}, {"description", name}, {"optionWord", 16}, {"aspectMask", mask}, {"outputs", outputs}};
-}
-json handler(const char* name) {
-    return {{"name", name},
-            {"description", name},
-            {"optionWord", 1},
-            {"secondOptionWord", 512},
-            {"handlerProgrammaticId", kProgid}};
-}
-
-const json kDeclaration = {
-    {"name", kProgid},
-    {"programmaticId", kProgid},
-    {"codeBase", "code base"},
-    {"optionWord", 256},
-    {"inputs",
-     {{{"position", 1}, {"part", true}},
-      input(2, "TangentLength1", "Tangent Length1"),
-      input(3, "Angle", "Angle"),
-      input(4, "SeatToSeat", "Seat To Seat")}},
-    {"representations",
-     {representation("Physical", 1, {output("PNoz1", "Nozzle 1"), output("PNoz2", "Nozzle 2")}),
-      representation("Operation", 64, json::array())}},
-    {"aspectHandlers", {handler("Physical"), handler("Operation")}},
+const symbols::test::ExpectedDeclaration kDeclared{
+    kProgid,
+    {{"TangentLength1", "Tangent Length1", 0.0}, {"Angle", "Angle", 0.0}, {"SeatToSeat", "Seat To Seat", 0.0}},
+    {{"PNoz1", "Nozzle 1"}, {"PNoz2", "Nozzle 2"}},
 };
 
 class ReducerDefinition : public ::testing::Test {
 protected:
     void SetUp() override {
-        standin::register_host_classes();
         definition = linked_definition();
-        const auto connection = standin::make_connection();
-        const platform::Bstr codeBase(u"code base");
-        ASSERT_EQ(definition->InstanciateDefinition(codeBase.get(), nullptr, connection.get(), entity.put()), S_OK);
+        ASSERT_TRUE(symbols::test::instanciate(definition, entity));
     }
     com_ptr<host::IJDUserSymbolServices> definition;
     com_ptr<platform::IDispatch> entity;
 };
 
 TEST_F(ReducerDefinition, DeclaresInputsRepresentationsAndHandlers) {
-    EXPECT_EQ(standin::describe_json(entity.get()), kDeclaration);
+    EXPECT_EQ(standin::describe_json(entity.get()), symbols::test::declaration_json(kDeclared));
 }
 
 TEST_F(ReducerDefinition, DeclaringAgainGivesTheSameDeclaration) {
     auto symbol = entity.as<host::SymbolDefinitionEntity>();
     host::SymbolDefinitionEntity* raw = symbol.get();
     ASSERT_EQ(definition->InitializeSymbolDefinition(&raw), S_OK);
-    EXPECT_EQ(standin::describe_json(entity.get()), kDeclaration);
+    EXPECT_EQ(standin::describe_json(entity.get()), symbols::test::declaration_json(kDeclared));
 }
 
 TEST_F(ReducerDefinition, NamesItselfAndLeavesOccurrencesAlone) {

@@ -1,29 +1,34 @@
-// Test support for the reducer library: catalog parts, a request drawn through the stand-in
-// host (its outputs read back as JSON, every host object accounted for), and the vocabulary of
-// the outputs a request is expected to add.
+// Test support for the reducer library: catalog parts, requests drawn through the stand-in host
+// by the library's linked code (symbol_testing/requests.h: outputs read back as JSON, every
+// host object accounted for), and the vocabulary of the outputs a request is expected to add.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
-#include <functional>
-#include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host_interfaces/symbol_services.h"
 #include "platform/com_ptr.h"
-#include "platform/hresult.h"
-#include "platform/variant.h"
 #include "standin/parts.h"
+#include "symbol_testing/expected.h"
+#include "symbol_testing/requests.h"
 
 namespace sred::test {
 
-using nlohmann::json;
-using P = std::array<double, 3>;
+// The vocabulary the libraries' tests share (declared here so that it hides the library's own
+// names, such as its drawing helpers).
+using symbols::test::Aspect;
+using symbols::test::aspect_name;
+using symbols::test::DefinitionMaker;
+using symbols::test::Drawn;
+using symbols::test::Inputs;
+using symbols::test::json;
+using symbols::test::kAspects;
+using symbols::test::P;
+using symbols::test::polyline;
 
 // The tray sections of the examples: port 1 is 0.6 x 0.1, port 2 0.3 x 0.15.
 struct Section {
@@ -37,26 +42,10 @@ inline constexpr Section kPort2{0.3, 0.15};
 standin::PartDescription reducer_part(std::int32_t code, double L, double T, std::optional<double> offset,
                                       Section port1 = kPort1, Section port2 = kPort2);
 
-enum class Aspect { Physical, Operation };
-constexpr Aspect kAspects[] = {Aspect::Physical, Aspect::Operation};
-const char* aspect_name(Aspect aspect);
-
-// arrayOfInputs elements 2 onwards (TangentLength1, Angle, SeatToSeat), as variants so that a
-// test can hand over something that is not a number; fewer give a shorter array.
-using Inputs = std::vector<platform::Variant>;
-// TangentLength1, Angle, SeatToSeat.
+// arrayOfInputs elements 2 onwards (TangentLength1, Angle, SeatToSeat), any of them a variant
+// that is not a number; fewer give a shorter array. These three as numbers:
 Inputs inputs(double T1, double A, double S);
 
-// What one request did: its result code, the outputs the collection received as the host reads
-// them back, and how many GraphicObject.Delete calls it made.
-struct Drawn {
-    platform::HRESULT hr = platform::S_OK;
-    json outputs = json::array();
-    std::int64_t deletions = 0;
-    std::vector<std::string> names() const;
-};
-
-using DefinitionMaker = std::function<platform::com_ptr<host::IJDUserSymbolServices>()>;
 // The definition class from the library's code linked into the test.
 platform::com_ptr<host::IJDUserSymbolServices> linked_definition();
 
@@ -69,8 +58,6 @@ Drawn run_physical(const standin::PartDescription& part, const Inputs& inputs,
 
 // ---- the expected outputs (each made under the resource manager) ----
 
-// A polyline through these points, in order.
-json polyline(std::initializer_list<P> points);
 // The four outlines of the tray section W x D at x, in their point order.
 json tray(double x, Section s);
 json closed_tray(double x, Section s);

@@ -45,8 +45,7 @@ TEST(ReducerRequests, CodesNotServedFailWithNothingAdded) {
             SCOPED_TRACE(trace(aspect, code));
             standin::clear_faults();
             const Drawn drawn = invoke(aspect, part_with_code(code), kAllInputs);
-            EXPECT_EQ(drawn.hr, E_FAIL);
-            EXPECT_EQ(drawn.outputs, json::array());
+            EXPECT_TRUE(symbols::test::failed_with_nothing_added(drawn));
             EXPECT_EQ(standin::calls_made("GetPortList") + standin::calls_made("PartLength"), 0)
                 << "nothing is read or made after the code";
         }
@@ -74,13 +73,10 @@ TEST(ReducerRequests, MissingOrUnreadableSymbolInputsFailBeforeAnyOutput) {
         {239, {Variant(0.5), Variant(0.3)}},
         {239, {Variant(0.5), Variant(0.3), Variant(u"one")}},
     };
-    for (Aspect aspect : kAspects)
-        for (const auto& [code, given] : cases) {
-            SCOPED_TRACE(trace(aspect, code) + " with " + std::to_string(given.size()) + " inputs");
-            const Drawn drawn = invoke(aspect, part_with_code(code), given);
-            EXPECT_EQ(drawn.hr, E_FAIL);
-            EXPECT_EQ(drawn.outputs, json::array());
-        }
+    for (const auto& [code, given] : cases)
+        symbols::test::check_fails_in_both_aspects(
+            std::to_string(code) + " with " + std::to_string(given.size()) + " inputs",
+            [&, code = code, &given = given](Aspect aspect) { return invoke(aspect, part_with_code(code), given); });
 }
 
 TEST(ReducerRequests, PortNamesOf170ComeFromArrayOfOutputsByPosition) {
@@ -139,9 +135,8 @@ TEST(ReducerRequests, APortOffsetThatCannotBeReadIsZero) {
     for (std::int32_t code : {170, 171, 175, 219, 239}) {
         SCOPED_TRACE(code);
         const Drawn without = invoke(Aspect::Physical, reducer_part(code, 2, 0.3, std::nullopt), kAllInputs);
-        standin::fail_call("PartPortOffset");
-        const Drawn unreadable = invoke(Aspect::Physical, part_with_code(code), kAllInputs);
-        standin::clear_faults();
+        const Drawn unreadable = symbols::test::with_port_offset_unreadable(
+            1, [&] { return invoke(Aspect::Physical, part_with_code(code), kAllInputs); });
         EXPECT_EQ(unreadable.hr, S_OK);
         EXPECT_EQ(unreadable.outputs, without.outputs);
         EXPECT_NE(unreadable.outputs, invoke(Aspect::Physical, part_with_code(code), kAllInputs).outputs);
@@ -178,57 +173,43 @@ TEST(ReducerRequests, APartWithoutPort2DrawsItsSideWithNoWidth) {
 }
 
 TEST(ReducerRequests, AHostFailureKeepsWhatWasAdded) {
-    struct Case {
-        const char* what;
-        Aspect aspect;
-        std::int32_t code;
-        const char* member;
-        int nth;
-        Names kept;
-    };
-    const Case cases[] = {
-        {"the PDB code", Aspect::Physical, 219, "PdbCode", 1, {}},
-        // Code 170 reads port 2 once port 1's tangent section is added.
-        {"170: port 2's width", Aspect::Physical, 170, "PortWidth", 2, {"TangentPlate1"}},
-        {"170: the taper", Aspect::Physical, 170, "RuledSurfaceBetween", 1, {"TangentPlate1"}},
-        {"170: deleting the second outline",
-         Aspect::Physical,
-         170,
-         "Delete",
-         2,
-         {"TangentPlate1", "Reducer", "TangentPlate2", "PNoz1", "PNoz2"}},
-        {"170: deleting the first outline",
-         Aspect::Operation,
-         170,
-         "Delete",
-         1,
-         {"OperTangentPlate", "OperReducer", "OperTangentPlate2"}},
-        {"171: port 2",
-         Aspect::Physical,
-         171,
-         "CreateCableTrayNozzleFromPart",
-         2,
-         {"TangentPlate1", "Reducer", "TangentPlate2", "PNoz1"}},
-        {"171: the part length", Aspect::Operation, 171, "PartLength", 1, {}},
-        // The other codes read both ports before drawing.
-        {"175: port 2's depth", Aspect::Physical, 175, "PortDepth", 2, {}},
-        {"219: the taper's second outline",
-         Aspect::Operation,
-         219,
-         "PolylineFromPoints",
-         4,
-         {"OperTangentPlate1", "OperTangentPlate1_1"}},
-        {"239: port 2's plate", Aspect::Physical, 239, "ProjectCurve", 2, {"TangentPlate1", "Reducer"}},
-        {"239: the cover's resource manager", Aspect::Operation, 239, "ResourceManager", 2, {"OperReducer"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        standin::fail_call(c.member, c.nth);
-        const Drawn drawn = invoke(c.aspect, reducer_part(c.code, 2, 0.3, 0.05), kAllInputs);
-        standin::clear_faults();
-        EXPECT_EQ(drawn.hr, E_FAIL);
-        EXPECT_EQ(drawn.names(), c.kept);
-    }
+    symbols::test::check_host_failures(
+        {
+            {"the PDB code", Aspect::Physical, 219, "PdbCode", 1, {}},
+            // Code 170 reads port 2 once port 1's tangent section is added.
+            {"170: port 2's width", Aspect::Physical, 170, "PortWidth", 2, {"TangentPlate1"}},
+            {"170: the taper", Aspect::Physical, 170, "RuledSurfaceBetween", 1, {"TangentPlate1"}},
+            {"170: deleting the second outline",
+             Aspect::Physical,
+             170,
+             "Delete",
+             2,
+             {"TangentPlate1", "Reducer", "TangentPlate2", "PNoz1", "PNoz2"}},
+            {"170: deleting the first outline",
+             Aspect::Operation,
+             170,
+             "Delete",
+             1,
+             {"OperTangentPlate", "OperReducer", "OperTangentPlate2"}},
+            {"171: port 2",
+             Aspect::Physical,
+             171,
+             "CreateCableTrayNozzleFromPart",
+             2,
+             {"TangentPlate1", "Reducer", "TangentPlate2", "PNoz1"}},
+            {"171: the part length", Aspect::Operation, 171, "PartLength", 1, {}},
+            // The other codes read both ports before drawing.
+            {"175: port 2's depth", Aspect::Physical, 175, "PortDepth", 2, {}},
+            {"219: the taper's second outline",
+             Aspect::Operation,
+             219,
+             "PolylineFromPoints",
+             4,
+             {"OperTangentPlate1", "OperTangentPlate1_1"}},
+            {"239: port 2's plate", Aspect::Physical, 239, "ProjectCurve", 2, {"TangentPlate1", "Reducer"}},
+            {"239: the cover's resource manager", Aspect::Operation, 239, "ResourceManager", 2, {"OperReducer"}},
+        },
+        [](Aspect aspect, std::int32_t code) { return invoke(aspect, reducer_part(code, 2, 0.3, 0.05), kAllInputs); });
 }
 
 TEST(ReducerRequests, FloatingPointFailuresFailTheRequest) {
