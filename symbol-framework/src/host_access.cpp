@@ -63,6 +63,33 @@ com_ptr<host::ShapeFactory> new_shape_factory() { return create_host<host::Shape
 Xyz coordinates(host::PositionValue* position) { return read_coordinates(position); }
 Xyz coordinates(host::VectorValue* vector) { return read_coordinates(vector); }
 
+com_ptr<host::LineCurve> line_between(host::ShapeFactory* factory, const Xyz& from, const Xyz& to) {
+    com_ptr<host::LineFactory> lines;
+    hcall(present(factory)->GetLineFactory(lines.put()));
+    com_ptr<host::LineCurve> line;
+    hcall(present(lines)->LineFromEndpoints(nullptr, from.x, from.y, from.z, to.x, to.y, to.z, line.put()));
+    return line;
+}
+
+com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::int32_t count,
+                                              const platform::SafeArray& points) {
+    com_ptr<host::PolylineFactory> polylines;
+    hcall(present(factory)->GetPolylineFactory(polylines.put()));
+    platform::SAFEARRAY* raw = points.get();
+    com_ptr<host::PolylineCurve> polyline;
+    hcall(present(polylines)->PolylineFromPoints(nullptr, count, &raw, polyline.put()));
+    return polyline;
+}
+
+com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* boundary) {
+    const auto rm = resource_manager(outputColl);
+    com_ptr<host::PlaneFactory> planes;
+    hcall(present(factory)->GetPlaneFactory(planes.put()));
+    com_ptr<host::PlaneSurface> plane;
+    hcall(present(planes)->PlaneFromBoundary(rm.get(), boundary, plane.put()));
+    return plane;
+}
+
 double input_double(const VARIANT& arrayOfInputs, std::int32_t index) {
     return BorrowedArray(arrayOfInputs)->get_variant(index).as_double();
 }

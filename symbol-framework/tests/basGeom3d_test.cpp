@@ -1,4 +1,5 @@
-// The curve and port helpers of basGeom3d, against the stand-in host's geometry and parts.
+// The curve and port helpers of basGeom3d, and the construction helpers the libraries share,
+// against the stand-in host's geometry and parts.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "standin/output.h"
 #include "standin/parts.h"
 #include "symbol_framework/basGeom3d.h"
+#include "symbol_framework/outputs.h"
 #include "test_fitting.h"
 
 namespace {
@@ -290,6 +292,7 @@ TEST_F(Geometry, HelpersMakeTheirHostCallsInOrder) {
     com_ptr<host::PositionValue> position, centre, end;
     com_ptr<host::VectorValue> direction, second;
     std::vector<com_ptr<IUnknown>> curves;
+    com_ptr<host::ShapeFactory> factory;
     const auto prepare = [&] {
         part = fitting::two_port_part();
         collector = standin::make_output_collector();
@@ -300,6 +303,7 @@ TEST_F(Geometry, HelpersMakeTheirHostCallsInOrder) {
         second = new_vector(0, 1, 0);
         curves = {make_line({{0, 0, 0}, {1, 0, 0}}), make_line({{3, 3, 3}, {3, 3, 3}}),
                   make_line({{7, 7, 7}, {7, 8, 7}})};
+        factory = new_shape_factory();
     };
     struct Case {
         const char* name;
@@ -329,6 +333,20 @@ TEST_F(Geometry, HelpersMakeTheirHostCallsInOrder) {
              CreateCableTrayPort(part, index, position, direction, second, collector.get());
          },
          {"ResourceManager", "CreateCableTrayNozzleFromPart", "Location", "Direction", "SecondaryDirection"}},
+        // The construction helpers the libraries share.
+        {"line_between", [&] { line_between(factory.get(), {0, 0, 0}, {1, 0, 0}); },
+         {"GetLineFactory", "LineFromEndpoints"}},
+        {"polyline_through",
+         [&] { polyline_through(factory.get(), 2, platform::SafeArray::of_doubles(1, {0, 0, 0, 1, 0, 0})); },
+         {"GetPolylineFactory", "PolylineFromPoints"}},
+        // The resource manager is read before the plane factory is fetched.
+        {"plane_bounded_by", [&] { plane_bounded_by(factory.get(), collector.get(), curves[0].get()); },
+         {"ResourceManager", "GetPlaneFactory", "PlaneFromBoundary"}},
+        // The port is made and placed before it is added.
+        {"add_port",
+         [&] { add_port(part, collector.get(), 1, position, direction, second, fixed_name(u"Port")); },
+         {"ResourceManager", "CreateCableTrayNozzleFromPart", "Location", "Direction", "SecondaryDirection",
+          "AddOutput"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "platform/com_ptr.h"
 #include "platform/dispatch.h"
 #include "platform/runtime.h"
+#include "platform/safearray.h"
 #include "platform/variant.h"
 #include "symbol_framework/errors.h"
 
@@ -73,6 +74,18 @@ struct Xyz {
 };
 Xyz coordinates(host::PositionValue* position);
 Xyz coordinates(host::VectorValue* vector);
+
+// ---- construction curves (no resource manager) and bounded planes ----
+
+// The straight line from `from` to `to`, made by `factory`'s line factory.
+com_ptr<host::LineCurve> line_between(host::ShapeFactory* factory, const Xyz& from, const Xyz& to);
+// The polyline through the first `count` points of the flat x, y, z array `points` (handed to
+// the host with its own lower bound).
+com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::int32_t count,
+                                              const platform::SafeArray& points);
+// The output surface bounded by the closed curve `boundary`: the resource manager is read from
+// the output collection first, then the plane factory is fetched.
+com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* boundary);
 
 // ---- the input and output arrays ----
 

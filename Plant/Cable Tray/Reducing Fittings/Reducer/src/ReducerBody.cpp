@@ -121,13 +121,8 @@ ReducerDrawing::ReducerDrawing(IDispatch* outputColl, bool capped)
 
 IUnknown* ReducerDrawing::outline(PointArray& points, Profile profile, const Xyz& centre, double W, double D) {
     const std::vector<Xyz> corners = profile_points(profile, centre, W, D);
-    SAFEARRAY* raw = points.fill(corners).get();
-    com_ptr<host::PolylineFactory> polylines;
-    hcall(factory_->GetPolylineFactory(polylines.put()));
-    com_ptr<host::PolylineCurve> polyline;
-    hcall(present(polylines)->PolylineFromPoints(nullptr, static_cast<std::int32_t>(corners.size()), &raw,
-                                                 polyline.put()));
-    outlines_.push_back(std::move(polyline));
+    const SafeArray& filled = points.fill(corners);
+    outlines_.push_back(symbols::polyline_through(factory_.get(), static_cast<std::int32_t>(corners.size()), filled));
     return present(outlines_.back());
 }
 

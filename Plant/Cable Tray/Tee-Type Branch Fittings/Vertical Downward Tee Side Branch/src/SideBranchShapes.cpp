@@ -23,13 +23,6 @@ com_ptr<host::PlaneFactory> plane_factory(host::ShapeFactory* factory) {
 
 }  // namespace
 
-com_ptr<host::LineCurve> line_between(host::ShapeFactory* factory, const Xyz& from, const Xyz& to) {
-    com_ptr<host::LineCurve> line;
-    hcall(present(line_factory(factory))
-              ->LineFromEndpoints(nullptr, from.x, from.y, from.z, to.x, to.y, to.z, line.put()));
-    return line;
-}
-
 com_ptr<host::LineCurve> unbounded_line(host::ShapeFactory* factory, const Xyz& point, const Xyz& direction) {
     com_ptr<host::LineCurve> line;
     hcall(present(line_factory(factory))
@@ -47,16 +40,6 @@ SafeArray flat_points(const std::vector<Xyz>& points, std::uint32_t spare) {
     return SafeArray::of_doubles(0, flat);
 }
 
-com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::int32_t count,
-                                              const SafeArray& points) {
-    com_ptr<host::PolylineFactory> polylines;
-    hcall(present(factory)->GetPolylineFactory(polylines.put()));
-    SAFEARRAY* raw = points.get();
-    com_ptr<host::PolylineCurve> polyline;
-    hcall(present(polylines)->PolylineFromPoints(nullptr, count, &raw, polyline.put()));
-    return polyline;
-}
-
 com_ptr<host::PlaneSurface> plane_through(host::ShapeFactory* factory, IDispatch* outputColl,
                                           const std::vector<Xyz>& corners) {
     const SafeArray points = flat_points(corners);
@@ -65,14 +48,6 @@ com_ptr<host::PlaneSurface> plane_through(host::ShapeFactory* factory, IDispatch
     SAFEARRAY* raw = points.get();
     com_ptr<host::PlaneSurface> plane;
     hcall(present(planes)->PlaneFromPoints(rm.get(), static_cast<std::int32_t>(corners.size()), &raw, plane.put()));
-    return plane;
-}
-
-com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* boundary) {
-    const auto rm = symbols::resource_manager(outputColl);
-    const auto planes = plane_factory(factory);
-    com_ptr<host::PlaneSurface> plane;
-    hcall(present(planes)->PlaneFromBoundary(rm.get(), boundary, plane.put()));
     return plane;
 }
 

@@ -29,23 +29,20 @@ inline Xyz operator-(const Xyz& a, const Xyz& b) { return {a.x - b.x, a.y - b.y,
 
 // ---- construction geometry (no resource manager) ----
 
-// The straight line from `from` to `to`.
-com_ptr<host::LineCurve> line_between(host::ShapeFactory* factory, const Xyz& from, const Xyz& to);
+using symbols::line_between;
 // The line through `point` along `direction`, made 1.0 long and then set unbounded, so that it
 // is infinite in intersections.
 com_ptr<host::LineCurve> unbounded_line(host::ShapeFactory* factory, const Xyz& point, const Xyz& direction);
 // The points as a flat x, y, z array from index 0, followed by `spare` zeros.
 SafeArray flat_points(const std::vector<Xyz>& points, std::uint32_t spare = 0);
-// The polyline through the first `count` points of the flat array `points`.
-com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::int32_t count, const SafeArray& points);
+using symbols::polyline_through;
 
 // ---- output surfaces (under the resource manager, read just before the factory is fetched) ----
 
 // The plane through the corners, which the host closes into its boundary.
 com_ptr<host::PlaneSurface> plane_through(host::ShapeFactory* factory, IDispatch* outputColl,
                                           const std::vector<Xyz>& corners);
-// The plane bounded by the closed curve `boundary`.
-com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* boundary);
+using symbols::plane_bounded_by;
 // `curve` swept along `direction` by `length`, capped or not (through PlaceProjection).
 com_ptr<IUnknown> projection(IDispatch* outputColl, IUnknown* curve, const Xyz& direction, double length, bool capped);
 

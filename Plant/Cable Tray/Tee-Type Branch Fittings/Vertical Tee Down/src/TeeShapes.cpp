@@ -10,38 +10,11 @@ com_ptr<host::PositionValue> position_at(const Xyz& p) {
     return symbols::new_position(p.x, p.y, p.z);
 }
 
-com_ptr<IUnknown> line_between(host::ShapeFactory* factory, const Xyz& from, const Xyz& to) {
-    com_ptr<host::LineFactory> lines;
-    hcall(factory->GetLineFactory(lines.put()));
-    com_ptr<host::LineCurve> line;
-    hcall(lines->LineFromEndpoints(nullptr, from.x, from.y, from.z, to.x, to.y, to.z, line.put()));
-    return line;
-}
-
-com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::int32_t count,
-                                              const SafeArray& points) {
-    com_ptr<host::PolylineFactory> polylines;
-    hcall(factory->GetPolylineFactory(polylines.put()));
-    SAFEARRAY* raw = points.get();
-    com_ptr<host::PolylineCurve> polyline;
-    hcall(polylines->PolylineFromPoints(nullptr, count, &raw, polyline.put()));
-    return polyline;
-}
-
 com_ptr<host::TransformMatrix> translation_along(host::VectorValue* by) {
     auto matrix = symbols::create_host<host::TransformMatrix>(host::CLSID_TransformMatrix);
     hcall(matrix->ResetToIdentity());
     hcall(matrix->AddTranslation(by));
     return matrix;
-}
-
-com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* boundary) {
-    const auto rm = symbols::resource_manager(outputColl);
-    com_ptr<host::PlaneFactory> planes;
-    hcall(factory->GetPlaneFactory(planes.put()));
-    com_ptr<host::PlaneSurface> plane;
-    hcall(planes->PlaneFromBoundary(rm.get(), boundary, plane.put()));
-    return plane;
 }
 
 com_ptr<host::PlaneSurface> plane_through(host::ShapeFactory* factory, IDispatch* outputColl, const Xyz& point,

@@ -33,17 +33,14 @@ using symbols::part_value;
 
 // ---- construction geometry (no resource manager) ----
 
-// The straight line from `from` to `to`.
-com_ptr<IUnknown> line_between(host::ShapeFactory* factory, const Xyz& from, const Xyz& to);
-// The polyline through the first `count` points of the flat x, y, z array `points`.
-com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::int32_t count, const SafeArray& points);
+using symbols::line_between;
+using symbols::polyline_through;
 // A new transformation matrix: the identity followed by a translation along `by`.
 com_ptr<host::TransformMatrix> translation_along(host::VectorValue* by);
 
 // ---- output surfaces (under the resource manager, read again just before each) ----
 
-// The plane bounded by the closed curve `boundary`.
-com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* boundary);
+using symbols::plane_bounded_by;
 // The unbounded plane through `point` whose normal is `normal`, read back from the host.
 com_ptr<host::PlaneSurface> plane_through(host::ShapeFactory* factory, IDispatch* outputColl, const Xyz& point,
                                           host::VectorValue* normal);
