@@ -90,6 +90,17 @@ com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispa
     return plane;
 }
 
+com_ptr<host::RuledSurface> ruled_between(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* first,
+                                          IUnknown* second, bool capped) {
+    const auto rm = resource_manager(outputColl);
+    com_ptr<host::RuledSurfaceFactory> ruled;
+    hcall(present(factory)->GetRuledSurfaceFactory(ruled.put()));
+    com_ptr<host::RuledSurface> surface;
+    const platform::VARIANT_BOOL cap = capped ? platform::VARIANT_TRUE : platform::VARIANT_FALSE;
+    hcall(present(ruled)->RuledSurfaceBetween(rm.get(), first, second, cap, surface.put()));
+    return surface;
+}
+
 double input_double(const VARIANT& arrayOfInputs, std::int32_t index) {
     return BorrowedArray(arrayOfInputs)->get_variant(index).as_double();
 }

@@ -339,9 +339,12 @@ TEST_F(Geometry, HelpersMakeTheirHostCallsInOrder) {
         {"polyline_through",
          [&] { polyline_through(factory.get(), 2, platform::SafeArray::of_doubles(1, {0, 0, 0, 1, 0, 0})); },
          {"GetPolylineFactory", "PolylineFromPoints"}},
-        // The resource manager is read before the plane factory is fetched.
+        // The resource manager is read before the surface factory is fetched.
         {"plane_bounded_by", [&] { plane_bounded_by(factory.get(), collector.get(), curves[0].get()); },
          {"ResourceManager", "GetPlaneFactory", "PlaneFromBoundary"}},
+        {"ruled_between",
+         [&] { ruled_between(factory.get(), collector.get(), curves[0].get(), curves[2].get(), true); },
+         {"ResourceManager", "GetRuledSurfaceFactory", "RuledSurfaceBetween"}},
         // The port is made and placed before it is added.
         {"add_port",
          [&] { add_port(part, collector.get(), 1, position, direction, second, fixed_name(u"Port")); },

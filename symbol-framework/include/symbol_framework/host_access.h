@@ -75,7 +75,7 @@ struct Xyz {
 Xyz coordinates(host::PositionValue* position);
 Xyz coordinates(host::VectorValue* vector);
 
-// ---- construction curves (no resource manager) and bounded planes ----
+// ---- construction curves (no resource manager), bounded planes and ruled surfaces ----
 
 // The straight line from `from` to `to`, made by `factory`'s line factory.
 com_ptr<host::LineCurve> line_between(host::ShapeFactory* factory, const Xyz& from, const Xyz& to);
@@ -86,6 +86,10 @@ com_ptr<host::PolylineCurve> polyline_through(host::ShapeFactory* factory, std::
 // The output surface bounded by the closed curve `boundary`: the resource manager is read from
 // the output collection first, then the plane factory is fetched.
 com_ptr<host::PlaneSurface> plane_bounded_by(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* boundary);
+// The output surface ruled between the curves `first` and `second`, capped or not: the
+// resource manager is read first, then the ruled-surface factory is fetched.
+com_ptr<host::RuledSurface> ruled_between(host::ShapeFactory* factory, IDispatch* outputColl, IUnknown* first,
+                                          IUnknown* second, bool capped);
 
 // ---- the input and output arrays ----
 

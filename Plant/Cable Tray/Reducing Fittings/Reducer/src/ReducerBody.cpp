@@ -134,12 +134,7 @@ void ReducerDrawing::add_tangent(std::u16string_view name, IUnknown* curve, doub
 }
 
 void ReducerDrawing::add_taper(std::u16string_view name, IUnknown* first, IUnknown* second) {
-    const auto rm = symbols::resource_manager(outputColl_);
-    com_ptr<host::RuledSurfaceFactory> ruled;
-    hcall(factory_->GetRuledSurfaceFactory(ruled.put()));
-    com_ptr<host::RuledSurface> surface;
-    hcall(present(ruled)->RuledSurfaceBetween(
-        rm.get(), first, second, capped_ ? platform::VARIANT_TRUE : platform::VARIANT_FALSE, surface.put()));
+    const auto surface = symbols::ruled_between(factory_.get(), outputColl_, first, second, capped_);
     symbols::add_output(outputColl_, name, present(surface));
 }
 

@@ -59,12 +59,7 @@ com_ptr<IUnknown> projection(IDispatch* outputColl, IUnknown* curve, const Xyz& 
 void add_top_cover(host::ShapeFactory* factory, IDispatch* outputColl, const Segment& first, const Segment& second) {
     const auto firstLine = line_between(factory, first.from, first.to);
     const auto secondLine = line_between(factory, second.from, second.to);
-    const auto rm = symbols::resource_manager(outputColl);
-    com_ptr<host::RuledSurfaceFactory> ruled;
-    hcall(present(factory)->GetRuledSurfaceFactory(ruled.put()));
-    com_ptr<host::RuledSurface> cover;
-    hcall(present(ruled)->RuledSurfaceBetween(rm.get(), firstLine.get(), secondLine.get(), platform::VARIANT_TRUE,
-                                              cover.put()));
+    const auto cover = symbols::ruled_between(factory, outputColl, firstLine.get(), secondLine.get(), true);
     symbols::add_output(outputColl, u"OprTopSurf", cover.get());
 }
 
