@@ -103,8 +103,8 @@ shape::Curve ChainObject::snapshot() const {
     return {std::move(chain)};
 }
 
-void ChainObject::move(const Affine& map, std::unordered_set<const CurveNode*>& moved) {
-    if (!moved.insert(this).second) return;
+void ChainObject::move(const Affine& map, MovedCurves& moved) {
+    if (!moved.insert(this)) return;
     for (Member& member : members_) member.node->move(map, moved);
 }
 

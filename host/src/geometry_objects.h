@@ -4,7 +4,8 @@
 
 #include <array>
 #include <optional>
-#include <unordered_set>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,30 @@ private:
     bool deleted_ = false;
 };
 
+class CurveNode;
+
+// The curves one Transform has moved so far. Most transforms move a single line, so the
+// first few are kept without allocating.
+class MovedCurves {
+public:
+    // False when `curve` was moved already.
+    bool insert(const CurveNode* curve) {
+        const CurveNode* const* begin = first_;
+        const CurveNode* const* end = first_ + std::min(count_, std::size(first_));
+        if (std::find(begin, end, curve) != end || std::find(rest_.begin(), rest_.end(), curve) != rest_.end())
+            return false;
+        if (count_ < std::size(first_)) first_[count_] = curve;
+        else rest_.push_back(curve);
+        ++count_;
+        return true;
+    }
+
+private:
+    const CurveNode* first_[8] = {};
+    std::size_t count_ = 0;
+    std::vector<const CurveNode*> rest_;
+};
+
 class CurveNode : public GeometryObject {
 public:
     using GeometryObject::GeometryObject;
@@ -138,7 +163,7 @@ public:
     virtual shape::Curve snapshot() const = 0;
     // Moves the curve in place by `map`; a curve already in `moved` is not moved again, so a
     // curve that a chain holds twice moves once.
-    virtual void move(const Affine& map, std::unordered_set<const CurveNode*>& moved) = 0;
+    virtual void move(const Affine& map, MovedCurves& moved) = 0;
     shape::Any describe() const override { return snapshot(); }
 };
 
@@ -175,7 +200,7 @@ public:
         return host_call("Transform", [&] {
             const Affine& map = matrix_argument(matrix);
             this->require_usable();
-            std::unordered_set<const CurveNode*> moved;
+            MovedCurves moved;
             this->move(map, moved);
         });
     }
@@ -188,8 +213,8 @@ public:
     LeafCurve(bool under_resource_manager, Shape shape)
         : CurveObject<Derived, Interface>(under_resource_manager), shape_(std::move(shape)) {}
     shape::Curve snapshot() const override { return {shape_}; }
-    void move(const Affine& map, std::unordered_set<const CurveNode*>& moved) override {
-        if (!moved.insert(this).second) return;
+    void move(const Affine& map, MovedCurves& moved) override {
+        if (!moved.insert(this)) return;
         shape::Curve moving{std::move(shape_)};
         transform_points(moving, map);
         shape_ = std::get<Shape>(std::move(moving.kind));
@@ -231,7 +256,7 @@ public:
         : CurveObject(under_resource_manager), members_(std::move(members)) {}
     void require_usable() const override;
     shape::Curve snapshot() const override;
-    void move(const Affine& map, std::unordered_set<const CurveNode*>& moved) override;
+    void move(const Affine& map, MovedCurves& moved) override;
 
 private:
     std::vector<Member> members_;
