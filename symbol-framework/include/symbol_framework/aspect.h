@@ -13,6 +13,10 @@
 
 namespace symbols {
 
+// `run` and the variant procedures take the output collection (the aspect's own reference for
+// the call), then the caller's arrayOfInputs and arrayOfOutputs by reference.
+using OutputColl = com_ptr<IDispatch>;
+
 template <class Derived>
 class AspectClass : public platform::implements<Derived, IDispatch> {
 public:

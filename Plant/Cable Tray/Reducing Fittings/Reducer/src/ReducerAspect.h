@@ -12,9 +12,7 @@
 
 namespace sred {
 
-// `run` and its variants take the output collection (the aspect's own reference for the call),
-// then the caller's arrayOfInputs and arrayOfOutputs by reference.
-using OutputColl = com_ptr<IDispatch>;
+using symbols::OutputColl;
 
 // `Aspect` (CPhysical or COperation) names its trap place in kObjectName and has the private
 // variants RunPDB170, RunPDB171, RunPDB175, RunPDB219 and RunPDB239, with ReducerAspect<Aspect>

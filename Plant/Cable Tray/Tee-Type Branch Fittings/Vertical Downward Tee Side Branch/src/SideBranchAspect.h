@@ -12,9 +12,7 @@
 namespace sidebr {
 
 using platform::VARIANT;
-// `run` and its variant take the output collection (the aspect's own reference for the call),
-// then the caller's arrayOfInputs and arrayOfOutputs by reference.
-using OutputColl = platform::com_ptr<platform::IDispatch>;
+using symbols::OutputColl;
 
 template <class Derived>
 class SideBranchAspect : public symbols::AspectClass<Derived> {

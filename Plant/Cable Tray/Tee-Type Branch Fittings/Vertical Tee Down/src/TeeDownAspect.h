@@ -11,9 +11,7 @@ namespace vtdown {
 struct TeeDownRun;
 
 using platform::VARIANT;
-// `run` and its variants take the output collection (the aspect's own reference for the call),
-// then the caller's arrayOfInputs and arrayOfOutputs by reference.
-using OutputColl = platform::com_ptr<platform::IDispatch>;
+using symbols::OutputColl;
 
 template <class Derived>
 class TeeDownAspect : public symbols::AspectClass<Derived> {
