@@ -97,7 +97,7 @@ public:
     HRESULT get_Magnitude(double* value) noexcept override;
 };
 
-class MatrixObject : public platform::implements<MatrixObject, host::TransformMatrix>, public StandinObject {
+class MatrixObject final : public platform::implements<MatrixObject, host::TransformMatrix>, public StandinObject {
 public:
     STANDIN_OBJECT
     HRESULT ResetToIdentity() noexcept override;
@@ -117,6 +117,8 @@ const Affine& matrix_argument(host::TransformMatrix* matrix);
 // whether it has been deleted (after which every use of it fails with E_FAIL).
 class GeometryObject : public StandinObject {
 public:
+    using kind = GeometryObject;
+    static constexpr platform::IID kind_iid = platform::guid("{8E0C3F6A-52B1-4D7E-A9C4-1B6D2E7F3A58}");
     explicit GeometryObject(bool under_resource_manager) : under_rm_(under_resource_manager) {}
     bool under_resource_manager() const { return under_rm_; }
     bool deleted() const { return deleted_; }
@@ -158,6 +160,8 @@ private:
 
 class CurveNode : public GeometryObject {
 public:
+    using kind = CurveNode;
+    static constexpr platform::IID kind_iid = platform::guid("{5B7D9E21-C6A3-4F08-8D1E-3A9C7B2F6E04}");
     using GeometryObject::GeometryObject;
     // The curve as it is now.
     virtual shape::Curve snapshot() const = 0;
@@ -176,7 +180,7 @@ inline shape::Curve copy_of_curve(IUnknown* object) { return curve_argument(obje
 template <class Derived, class Node, class... Interfaces>
 class GraphicObjectBase : public platform::implements<Derived, Interfaces..., host::GraphicObject>, public Node {
 public:
-    STANDIN_OBJECT
+    STANDIN_OBJECT_OF(GeometryObject, Node)
     explicit GraphicObjectBase(bool under_resource_manager) : Node(under_resource_manager) {}
     HRESULT Delete() noexcept override {
         return host_call("Delete", [&] {

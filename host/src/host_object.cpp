@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -26,10 +27,6 @@ struct Counter {
 };
 
 struct FaultState {
-    // Calls are counted once a test has asked for counts or faults (fail_call, clear_faults,
-    // calls_made); until then a host call costs one load here, which matters for drawings
-    // made by the thousand.
-    std::atomic<bool> counting{false};
     std::mutex mutex;
     std::vector<Fault> faults;
     std::deque<Counter> counters;
@@ -71,10 +68,112 @@ std::int64_t live_objects() noexcept { return g_live.load(); }
 StandinObject::StandinObject() noexcept { ++g_live; }
 StandinObject::~StandinObject() { --g_live; }
 
+// ---- memory of host objects ----
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define STANDIN_KEEP_BLOCKS 0  // every object its own allocation, so that misuse is caught
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STANDIN_KEEP_BLOCKS 0
+#endif
+#endif
+#ifndef STANDIN_KEEP_BLOCKS
+#define STANDIN_KEEP_BLOCKS 1
+#endif
+
+// The blocks that released host objects leave, kept per thread by size class and handed to
+// the next objects of that size. The general allocator's own per-thread cache keeps only a
+// few blocks of each size, while a drawing releases hundreds at once. A block released on
+// another thread than the one that made it joins that thread's store: every block is an
+// ordinary allocation, so any thread may reuse it or give it back. Each class keeps at most
+// kKept blocks; more go back to the general allocator.
+struct BlockStore {
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kClasses = 24;  // blocks of up to 384 bytes
+    static constexpr std::size_t kKept = 2048;
+
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    struct List {
+        FreeBlock* head;
+        std::size_t count;
+    };
+    List lists[kClasses];
+    bool closed;  // the thread is ending: blocks go straight back
+
+    static std::size_t class_of(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+
+    void* take(std::size_t size) {
+        const std::size_t c = class_of(size);
+        if (c >= kClasses) return ::operator new(size);
+        List& list = lists[c];
+        if (FreeBlock* block = list.head) {
+            list.head = block->next;
+            --list.count;
+            return block;
+        }
+        return ::operator new((c + 1) * kGrain);
+    }
+
+    void give(void* block, std::size_t size) noexcept {
+        const std::size_t c = class_of(size);
+        if (c >= kClasses || closed || lists[c].count >= kKept) {
+            ::operator delete(block);
+            return;
+        }
+        List& list = lists[c];
+        list.head = new (block) FreeBlock{list.head};
+        ++list.count;
+    }
+
+    void release_all() noexcept {
+        closed = true;
+        for (List& list : lists) {
+            while (FreeBlock* block = list.head) {
+                list.head = block->next;
+                ::operator delete(block);
+            }
+            list.count = 0;
+        }
+    }
+};
+
+// Trivially destructible, so that it stays usable while the thread's other objects are
+// destroyed; the closer gives its blocks back when the thread ends.
+thread_local BlockStore t_blocks{};
+
+struct BlockStoreCloser {
+    ~BlockStoreCloser() { t_blocks.release_all(); }
+};
+thread_local BlockStoreCloser t_closer;
+
+}  // namespace
+
+void* StandinObject::operator new(std::size_t size) {
+#if STANDIN_KEEP_BLOCKS
+    (void)&t_closer;  // makes sure the thread's blocks are given back when it ends
+    return t_blocks.take(size);
+#else
+    return ::operator new(size);
+#endif
+}
+
+void StandinObject::operator delete(void* block, std::size_t size) noexcept {
+#if STANDIN_KEEP_BLOCKS
+    t_blocks.give(block, size);
+#else
+    (void)size;
+    ::operator delete(block);
+#endif
+}
+
 void fail_call(std::string_view member, int nth) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.counting = true;
+    detail::g_counting = true;
     const std::int64_t made = member == "*" ? s.all_calls : s.counter(member).calls;
     s.faults.push_back({std::string(member), made + nth});
 }
@@ -82,7 +181,7 @@ void fail_call(std::string_view member, int nth) {
 void clear_faults() noexcept {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.counting = true;
+    detail::g_counting = true;
     s.faults.clear();
     for (Counter& c : s.counters) c.calls = 0;
     s.all_calls = 0;
@@ -91,16 +190,17 @@ void clear_faults() noexcept {
 std::int64_t calls_made(std::string_view member) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.counting = true;
+    detail::g_counting = true;
     if (member == "*") return s.all_calls;
     const auto it = s.by_name.find(member);
     return it == s.by_name.end() ? 0 : it->second->calls;
 }
 
 namespace detail {
-bool take_fault(std::string_view member) noexcept {
+std::atomic<bool> g_counting{false};
+
+bool count_call(std::string_view member) noexcept {
     auto& s = state();
-    if (!s.counting.load(std::memory_order_relaxed)) return false;
     try {
         std::lock_guard lock(s.mutex);
         const std::int64_t n = ++s.counter(member).calls;

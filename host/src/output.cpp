@@ -17,7 +17,7 @@ using platform::DispArgs;
 using platform::DispatchTable;
 using platform::Variant;
 
-class OutputCollector : public platform::implements<OutputCollector, platform::IDispatch>, public StandinObject {
+class OutputCollector final : public platform::implements<OutputCollector, platform::IDispatch>, public StandinObject {
 public:
     STANDIN_OBJECT
     // "ResourceManager" (read): the collection's one resource manager. "AddOutput"(name,

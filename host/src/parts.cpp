@@ -167,7 +167,7 @@ private:
     SharedPart part_;
 };
 
-class CatalogPartObject
+class CatalogPartObject final
     : public platform::implements<CatalogPartObject, host::CatalogPart, host::CableTrayPartData, platform::IDispatch>,
       public StandinObject {
 public:
@@ -208,7 +208,7 @@ private:
     SharedPart part_;
 };
 
-class CableTrayPortObject
+class CableTrayPortObject final
     : public platform::implements<CableTrayPortObject, host::CableTrayPortEntity, host::PortPlacement,
                                   host::PortOrientation, platform::IDispatch>,
       public StandinObject {

@@ -1,3 +1,6 @@
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -121,6 +124,59 @@ TEST_F(HostAccounting, AStarFaultCountsCallsOfAnyMember) {
     standin::fail_call("PdbCode", 1);
     standin::clear_faults();
     EXPECT_EQ(data->get_PdbCode(&code), platform::S_OK);
+}
+
+// Host objects reuse the memory of released ones (kept per thread by size): objects of
+// different sizes made and released out of order, and on other threads, never share memory.
+TEST_F(HostAccounting, ObjectsMadeAndReleasedOutOfOrderKeepTheirOwnValues) {
+    using Made = std::vector<com_ptr<host::PositionValue>>;
+    const auto make = [](Made& made, int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            made.push_back(platform::create<host::PositionValue>(host::CLSID_PositionValue));
+            platform::check(made.back()->SetCoordinates(i, -i, 2.0 * i));
+            // Objects of other sizes in between, released at once.
+            (void)platform::create<host::TransformMatrix>(host::CLSID_TransformMatrix);
+            (void)standin::make_output_collector();
+        }
+    };
+    const auto expect_values = [](const Made& made, const std::vector<int>& values) {
+        ASSERT_EQ(made.size(), values.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            double x = 0, y = 0, z = 0;
+            platform::check(made[i]->get_X(&x));
+            platform::check(made[i]->get_Y(&y));
+            platform::check(made[i]->get_Z(&z));
+            EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({1.0 * values[i], -1.0 * values[i], 2.0 * values[i]}));
+        }
+    };
+    const std::int64_t start = standin::live_objects();
+    Made kept;
+    make(kept, 0, 3000);
+    // Every other one released, then as many made again into the freed memory.
+    Made halves[2];
+    for (std::size_t i = 0; i < kept.size(); ++i) halves[i % 2].push_back(std::move(kept[i]));
+    halves[1].clear();
+    make(halves[1], 5000, 1500);
+    // Made on another thread (whose store is given back when it ends) and released here;
+    // some of this thread's objects released there.
+    Made from_thread;
+    std::thread([&] {
+        make(from_thread, 10000, 500);
+        halves[0].resize(1000);
+    }).join();
+    std::vector<int> expected;
+    for (int i = 0; i < 1000; ++i) expected.push_back(2 * i);
+    expect_values(halves[0], expected);
+    expected.clear();
+    for (int i = 5000; i < 6500; ++i) expected.push_back(i);
+    expect_values(halves[1], expected);
+    expected.clear();
+    for (int i = 10000; i < 10500; ++i) expected.push_back(i);
+    expect_values(from_thread, expected);
+    halves[0].clear();
+    halves[1].clear();
+    from_thread.clear();
+    EXPECT_EQ(standin::live_objects(), start);
 }
 
 TEST_F(HostAccounting, EveryCreatableClassIsOfferedByItsClassId) {

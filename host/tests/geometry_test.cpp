@@ -355,10 +355,13 @@ TEST_F(Geometry, IntersectionOfOtherCurvesIsRefused) {
     const auto l = line({0, 0, 0}, {1, 0, 0});
     const auto a = arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     const auto not_a_curve = vector({1, 0, 0});
+    // A surface is a graphic of this host, but not a curve.
+    const auto surface = plane_through({0, 0, 0}, {0, 0, 1});
     SafeArray points;
     EXPECT_EQ(intersect(a.get(), l.get(), points), platform::E_NOTIMPL);
     EXPECT_EQ(intersect(l.get(), a.get(), points), platform::E_NOTIMPL);
     EXPECT_EQ(intersect(l.get(), not_a_curve.get(), points), platform::E_INVALIDARG);
+    EXPECT_EQ(intersect(l.get(), surface.get(), points), platform::E_INVALIDARG);
     EXPECT_EQ(intersect(l.get(), nullptr, points), platform::E_INVALIDARG);
 }
 

@@ -3,10 +3,14 @@
 // and the way the host recognises its own objects when they come back from a library.
 #pragma once
 
+#include <atomic>
 #include <cfenv>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/error.h"
 #include "platform/fpflags.h"
@@ -31,23 +35,62 @@ public:
     StandinObject(const StandinObject&) = delete;
     StandinObject& operator=(const StandinObject&) = delete;
     virtual ~StandinObject();
+
+    // Host objects are small and made by the hundred per drawing: their memory comes from
+    // per-thread stores of blocks by size (see host_object.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 };
 
-// For a class `C : platform::implements<C, ...>, StandinObject`: answers IID_StandinObject.
-#define STANDIN_OBJECT                                                                       \
-    void* query_extra(const platform::IID& iid) noexcept {                                  \
-        return iid == ::standin::IID_StandinObject ? static_cast<::standin::StandinObject*>(this) : nullptr; \
+// What a host object answers beyond its interfaces: IID_StandinObject, and the identifier
+// of each host kind in `Kinds...` that it is. A kind is a class the host looks for behind
+// interfaces often (a curve of any sort, say); it names its identifier `kind_iid` and itself
+// `kind`, so that standin_cast finds it with one QueryInterface.
+template <class... Kinds, class Self>
+void* standin_query(Self* self, const platform::IID& iid) noexcept {
+    if (iid == IID_StandinObject) return static_cast<StandinObject*>(self);
+    void* found = nullptr;
+    (void)((iid == Kinds::kind_iid && (found = static_cast<Kinds*>(self), true)) || ...);
+    return found;
+}
+
+// For a class `C : platform::implements<C, ...>, StandinObject`, and for one that is also
+// of the kinds listed.
+#define STANDIN_OBJECT \
+    void* query_extra(const platform::IID& iid) noexcept { return ::standin::standin_query<>(this, iid); }
+#define STANDIN_OBJECT_OF(...)                                                   \
+    void* query_extra(const platform::IID& iid) noexcept {                       \
+        return ::standin::standin_query<__VA_ARGS__>(this, iid);                 \
     }
 
+namespace detail {
+template <class T, class = void>
+struct is_kind : std::false_type {};
+template <class T>
+struct is_kind<T, std::void_t<typename T::kind>> : std::is_same<typename T::kind, T> {};
+}  // namespace detail
+
 // The host object behind an interface pointer, as type T; nullptr when `object` is null, not
-// a host object, or not a T. The pointer is valid while `object` is.
+// a host object, or not a T. The pointer is valid while `object` is. The host casts so on
+// every curve, matrix and part handed to it: a kind is asked for by its identifier, a final
+// class is compared by type, and only other classes need dynamic_cast's search.
 template <class T>
 T* standin_cast(platform::IUnknown* object) noexcept {
     if (!object) return nullptr;
     void* raw = nullptr;
-    if (platform::FAILED(object->QueryInterface(IID_StandinObject, &raw)) || !raw) return nullptr;
+    const platform::IID& asked = [] {
+        if constexpr (detail::is_kind<T>::value) return T::kind_iid;
+        else return IID_StandinObject;
+    }();
+    if (platform::FAILED(object->QueryInterface(asked, &raw)) || !raw) return nullptr;
     object->Release();  // the object stays alive through `object`
-    return dynamic_cast<T*>(static_cast<StandinObject*>(raw));
+    if constexpr (detail::is_kind<T>::value) {
+        return static_cast<T*>(raw);
+    } else {
+        auto* found = static_cast<StandinObject*>(raw);
+        if constexpr (std::is_final_v<T>) return typeid(*found) == typeid(T) ? static_cast<T*>(found) : nullptr;
+        else return dynamic_cast<T*>(found);
+    }
 }
 
 // ---- fault injection ----
@@ -61,8 +104,14 @@ void clear_faults() noexcept;
 std::int64_t calls_made(std::string_view member);
 
 namespace detail {
-bool take_fault(std::string_view member) noexcept;  // counts the call; true when it must fail
+// Raised by the first fail_call, clear_faults or calls_made; until then a host call costs
+// this one load.
+extern std::atomic<bool> g_counting;
+bool count_call(std::string_view member) noexcept;  // counts the call; true when it must fail
+inline bool take_fault(std::string_view member) noexcept {
+    return g_counting.load(std::memory_order_relaxed) && count_call(member);
 }
+}  // namespace detail
 
 // Restores the floating-point exception flags on leaving a host call, so that a call never
 // leaves a flag raised that was not raised before it (nor one cleared that was). Every host
@@ -104,7 +153,7 @@ HRESULT host_call(std::string_view member, Body&& body) noexcept {
 
 // The object that the output collection hands out as "ResourceManager". A graphic made with
 // it as the factory's first argument is recorded as made under the resource manager.
-class ResourceManager : public platform::implements<ResourceManager, platform::IDispatch>, public StandinObject {
+class ResourceManager final : public platform::implements<ResourceManager, platform::IDispatch>, public StandinObject {
 public:
     STANDIN_OBJECT
     static const platform::DispatchTable<ResourceManager>& dispatch_members();
