@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +20,8 @@ struct GUID {
     std::uint8_t Data4[8] = {};
 
     friend constexpr bool operator==(const GUID& a, const GUID& b) {
+        // Compared on every QueryInterface and class lookup: at run time as 16 bytes at once.
+        if (!__builtin_is_constant_evaluated()) return std::memcmp(&a, &b, sizeof(GUID)) == 0;
         if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
         for (int i = 0; i < 8; ++i)
             if (a.Data4[i] != b.Data4[i]) return false;
@@ -92,10 +95,11 @@ struct std::hash<platform::GUID> {
     // The identifier's two 64-bit halves, mixed: classes are looked up by identifier on every
     // object a library creates, so the hash must be cheap.
     std::size_t operator()(const platform::GUID& g) const noexcept {
-        const std::uint64_t a = (std::uint64_t{g.Data1} << 32) | (std::uint64_t{g.Data2} << 16) | g.Data3;
-        std::uint64_t b = 0;
-        for (auto byte : g.Data4) b = (b << 8) | byte;
-        std::uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+        static_assert(sizeof(platform::GUID) == 16, "a GUID is two 64-bit halves");
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, &g, 8);
+        std::memcpy(&b, reinterpret_cast<const unsigned char*>(&g) + 8, 8);
+        const std::uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
         return static_cast<std::size_t>(h ^ (h >> 31));
     }
 };
