@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,44 @@ TEST_F(TempRegistry, AProcessClassKeepsAProgidTakenOverByAnother) {
     }
     unregister_process_class(kSecond);
     EXPECT_EQ(clsid_from_progid("PlatformTest.Shared", &found), REGDB_E_CLASSNOTREG);
+}
+
+// Lookups take no lock: while one thread registers and unregisters classes by the hundred,
+// others keep creating a class that stays registered, and none of them misses it.
+TEST_F(TempRegistry, ProcessClassesAreFoundWhileOthersChange) {
+    static constexpr CLSID kStable = guid("{C1A55003-0000-4000-8000-000000000001}");
+    const CreatorFn local = [](const IID& iid, void** object) noexcept { return make_and_query<Probe>(iid, object); };
+    register_process_class(kStable, "PlatformTest.Stable", local);
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+        for (std::uint32_t i = 0; i < 300; ++i) {
+            CLSID other = guid("{C1A55004-0000-4000-8000-000000000000}");
+            other.Data1 += i;  // a different class each time, growing the table
+            register_process_class(other, "", local);
+            if (i % 2) unregister_process_class(other);
+        }
+        done = true;
+    });
+    std::vector<std::thread> creators;
+    std::atomic<int> missed{0};
+    for (int t = 0; t < 4; ++t)
+        creators.emplace_back([&] {
+            do {
+                com_ptr<platform_test::IProbe> probe;
+                if (create_instance(kStable, platform_test::IProbe::iid, probe.put_void()) != S_OK) ++missed;
+            } while (!done);
+        });
+    changer.join();
+    for (auto& t : creators) t.join();
+    EXPECT_EQ(missed.load(), 0);
+    for (std::uint32_t i = 0; i < 300; i += 2) {
+        CLSID other = guid("{C1A55004-0000-4000-8000-000000000000}");
+        other.Data1 += i;
+        unregister_process_class(other);
+    }
+    unregister_process_class(kStable);
+    com_ptr<IUnknown> gone;
+    EXPECT_EQ(create_instance(kStable, IUnknown::iid, gone.put_void()), REGDB_E_CLASSNOTREG);
 }
 
 TEST_F(Loader, ThreadsShareOneLoadOfALibrary) {
