@@ -4,8 +4,10 @@
 // alive (side_branch_support.cpp).
 #include <limits>
 
+#include "platform/safearray.h"
 #include "side_branch_support.h"
 #include "standin/host_object.h"
+#include "standin/output.h"
 
 namespace sidebr::test {
 namespace {
@@ -91,6 +93,84 @@ TEST(SideBranchRequests, CodesReadOnlyTheInputsTheyUse) {
             EXPECT_EQ(drawn.hr, S_OK);
             EXPECT_EQ(drawn.outputs, invoke(aspect, part_with_code(code)).outputs);
         }
+}
+
+// Each construction reads the inputs and the part in its own order: a read that fails (or an
+// input that is missing) ends the request before the reads after it.
+TEST(SideBranchRequests, ReadsComeInTheirOrder) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::int32_t code;
+        Inputs inputs;
+        const char* failing;  // the member whose call fails (nullptr: none; a short input list fails)
+        int nth;
+        const char* counted;  // a member called afterwards, if at all
+        std::int64_t calls;   // its calls in the request
+        double T = 0.05;      // the part's tangent length
+    };
+    const Case cases[] = {
+        {"the two lengths before the code", 83, {0.7}, nullptr, 0, "PdbCode", 0},
+        {"164: the two lengths before the code", 164, {0.7}, nullptr, 0, "PdbCode", 0},
+        {"the code before the offset", 83, kDefaultInputs, "PdbCode", 1, "PartPortOffset", 0},
+        {"the offset before the tangent", 83, kDefaultInputs, "PartTangentLength", 1, "PartPortOffset", 1},
+        {"the tangent before port 1", 83, kDefaultInputs, "PartTangentLength", 1, "PortAt", 0},
+        {"85: the offset before elements 4 to 6", 85, {0.7, 0.36}, nullptr, 0, "PartPortOffset", 1},
+        {"85: elements 4 to 6 before port 1", 85, {0.7, 0.36}, nullptr, 0, "PortAt", 0},
+        {"85 reads no tangent of the part", 85, kDefaultInputs, nullptr, 0, "PartTangentLength", 0},
+        // The guard's comparison with a tangent that is not a number fails at the next guard.
+        {"the tangents are guarded before port 1", 83, kDefaultInputs, nullptr, 0, "PortAt", 0, nan},
+        {"port 1 before port 3", 83, kDefaultInputs, "PortWidth", 1, "PortAt", 1},
+        // run reads the code and the offset before it hands code 164 on; the variant reads port
+        // 1, the bend radius, the tangent and the offset again, in this order, and not the code.
+        {"164: run's offset before the variant's port 1", 164, kDefaultInputs, "PortWidth", 1, "PartPortOffset", 1},
+        {"164: port 1 before the bend radius", 164, kDefaultInputs, "PortWidth", 1, "PartBendRadius", 0},
+        {"164: the bend radius before the tangent", 164, kDefaultInputs, "PartBendRadius", 1, "PartTangentLength", 0},
+        {"164: the tangent before the variant's offset", 164, kDefaultInputs, "PartTangentLength", 1,
+         "PartPortOffset", 1},
+        {"164: the variant reads the offset again", 164, kDefaultInputs, nullptr, 0, "PartPortOffset", 2},
+        {"164: the variant reads the code no more", 164, kDefaultInputs, nullptr, 0, "PdbCode", 1},
+        {"164 reads port 1 alone", 164, kDefaultInputs, nullptr, 0, "PortAt", 1},
+    };
+    for (Aspect aspect : kAspects)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(traced(aspect, c.what));
+            standin::clear_faults();
+            if (c.failing) standin::fail_call(c.failing, c.nth);
+            invoke(aspect, side_part(c.code, c.T, 0.01, 0.2), c.inputs);
+            EXPECT_EQ(standin::calls_made(c.counted), c.calls);
+            standin::clear_faults();
+        }
+}
+
+// An arrayOfInputs that is no array, has no element 1, or whose element 1 is no catalog part
+// fails the request before anything is drawn.
+TEST(SideBranchRequests, AnInputArrayWithoutAPartFails) {
+    using platform::SafeArray;
+    using platform::Variant;
+    const auto holding = [](std::int32_t lowerBound, Variant element) {
+        SafeArray array(platform::VT_VARIANT, lowerBound, 1);
+        array.put(lowerBound, element);
+        return Variant::adopt_array(array.detach());
+    };
+    const std::pair<const char*, InputArrayMaker> cases[] = {
+        {"no array", [](platform::IDispatch*) { return Variant(); }},
+        {"a number in element 1", [&](platform::IDispatch*) { return holding(1, Variant(83.0)); }},
+        {"an object that is no part",
+         [&](platform::IDispatch*) { return holding(1, Variant(standin::make_output_collector().get())); }},
+        {"the part at element 0 only", [&](platform::IDispatch* part) { return holding(0, Variant(part)); }},
+        {"two dimensions",
+         [](platform::IDispatch*) {
+             const platform::SAFEARRAYBOUND bounds[] = {{2, 1}, {2, 1}};
+             return Variant::adopt_array(platform::SafeArrayCreate(platform::VT_VARIANT, 2, bounds));
+         }},
+    };
+    for (std::int32_t code : {83, 164})
+        for (const auto& [what, makeInputs] : cases)
+            check_fails_in_both_aspects(std::to_string(code) + ": " + what,
+                                        [&, &makeInputs = makeInputs](Aspect aspect) {
+                                            return run_with_input_array(aspect, part_with_code(code), makeInputs, {});
+                                        });
 }
 
 TEST(SideBranchRequests, PhysicalNamesComeFromArrayOfOutputsByPosition) {
@@ -212,6 +292,8 @@ TEST(SideBranchRequests, APortOffsetThatCannotBeReadIsZero) {
 TEST(SideBranchRequests, AHostFailureKeepsWhatWasAdded) {
     symbols::test::check_host_failures(
         {
+            {"83: the PDB code", Aspect::Physical, 83, "PdbCode", 1, {}},
+            {"164: the PDB code", Aspect::Operation, 164, "PdbCode", 1, {}},
             {"83: the tangent length", Aspect::Physical, 83, "PartTangentLength", 1, {}},
             {"83: port 3's section", Aspect::Physical, 83, "PortAt", 2, {}},
             {"83: the list of swept surfaces", Aspect::Physical, 83, "Item", 1, {}},
@@ -221,6 +303,13 @@ TEST(SideBranchRequests, AHostFailureKeepsWhatWasAdded) {
              "PlaneFromPoints",
              3,
              {"HeaderSideSurface", "BottomSurfacePort1", "BottomSurfacePort2"}},
+            {"83: the branch tangent's walls",
+             Aspect::Physical,
+             83,
+             "ProjectCurve",
+             1,
+             {"HeaderSideSurface", "BottomSurfacePort1", "BottomSurfacePort2", "BranchBase", "LeftInclinedSurface",
+              "RightInclinedSurface", "FrontInclinedSurface"}},
             {"83: port 2", Aspect::Physical, 83, "CreateCableTrayNozzleFromPart", 2, first(kPhysicalNames, 9)},
             {"0: the cover",
              Aspect::Operation,

@@ -49,8 +49,13 @@ Drawn invoke(Aspect aspect, const standin::PartDescription& part, const Inputs& 
 
 Drawn run_with_outputs(Aspect aspect, const standin::PartDescription& part, const Inputs& inputs,
                        const std::vector<std::u16string>& outputNames) {
+    return run_with_input_array(aspect, part, symbols::test::input_array(inputs), outputNames);
+}
+
+Drawn run_with_input_array(Aspect aspect, const standin::PartDescription& part, const InputArrayMaker& makeInputs,
+                           const std::vector<std::u16string>& outputNames) {
     return symbols::test::run_by_name(aspect == Aspect::Physical ? CPhysical::create : COperation::create, part,
-                                      symbols::test::input_array(inputs), outputNames);
+                                      makeInputs, outputNames);
 }
 
 // ---- a host whose sweep returns a chosen number of surfaces ----

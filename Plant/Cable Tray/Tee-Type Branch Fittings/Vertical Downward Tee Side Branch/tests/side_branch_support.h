@@ -29,6 +29,7 @@ using symbols::test::DefinitionMaker;
 using symbols::test::Drawn;
 using symbols::test::Example;
 using symbols::test::failed_with_nothing_added;
+using symbols::test::InputArrayMaker;
 using symbols::test::Inputs;
 using symbols::test::json;
 using symbols::test::kAspects;
@@ -66,6 +67,9 @@ Drawn invoke(Aspect aspect, const standin::PartDescription& part, const Inputs& 
 // Calls the aspect class's `run` by name with an arrayOfOutputs of these names (1-based).
 Drawn run_with_outputs(Aspect aspect, const standin::PartDescription& part, const Inputs& inputs,
                        const std::vector<std::u16string>& outputNames);
+// The same with an arrayOfInputs of the test's own making.
+Drawn run_with_input_array(Aspect aspect, const standin::PartDescription& part, const InputArrayMaker& makeInputs,
+                           const std::vector<std::u16string>& outputNames);
 
 // While it lives, every shape factory the library creates hands out a sweep factory whose
 // SweepCurve returns a list of `members` surfaces (each the host's own sweep), or, for
