@@ -47,24 +47,48 @@ TEST(TeeDownRequests, CodesNotServedFailWithNothingAdded) {
                                     [&](Aspect aspect) { return invoke(aspect, part_with_code(code), kAllInputs); });
 }
 
-TEST(TeeDownRequests, MissingSymbolInputsFailBeforeAnyOutput) {
+TEST(TeeDownRequests, SymbolInputsMissingOrNotNumbersFailBeforeAnyOutput) {
     struct Case {
+        const char* what;
         std::int32_t code;
-        Inputs inputs;  // short of what the code reads
+        Inputs inputs;  // short of what the code reads, or with a text where it reads a number
     };
     const Case cases[] = {
-        {73, {}},         {73, {0, 0, 0.05, 0.05}},     {75, {}},     {75, {0.6}},
-        {77, {0.6, 0.2}}, {77, {0.6, 0.2, 0.05, 0.05}}, {199, {0.6}},
+        {"73 with no inputs", 73, {}},
+        {"73 without element 6", 73, {0, 0, 0.05, 0.05}},
+        {"73 with a text in element 6", 73, {0, 0, 0.05, 0.05, u"x"}},
+        {"75 with no inputs", 75, {}},
+        {"75 without element 3", 75, {0.6}},
+        {"75 with a text in element 3", 75, {0.6, u"x"}},
+        {"77 without element 4", 77, {0.6, 0.2}},
+        {"77 without element 6", 77, {0.6, 0.2, 0.05, 0.05}},
+        {"77 with a text in element 2", 77, {u"x", 0.2, 0.05, 0.05, 0.05}},
+        {"77 with a text in element 4", 77, {0.6, 0.2, u"x", 0.05, 0.05}},
+        {"199 without element 3", 199, {0.6}},
+        {"199 with a text in element 3", 199, {0.6, u"x"}},
     };
     for (const Case& c : cases)
-        check_fails_in_both_aspects(std::to_string(c.code) + " with " + std::to_string(c.inputs.size()) + " inputs",
+        check_fails_in_both_aspects(c.what,
                                     [&](Aspect aspect) { return invoke(aspect, part_with_code(c.code), c.inputs); });
 }
 
 TEST(TeeDownRequests, CodesReadOnlyTheInputsTheyUse) {
-    // 71, 163 and the codes up to 1 read no input; 75 reads elements 2 and 3 only, 199
-    // element 3 only.
-    const std::pair<std::int32_t, Inputs> cases[] = {{71, {}}, {163, {}}, {1, {}}, {75, {0.6, 0.2}}, {199, {0, 0.2}}};
+    // 71, 163 and the codes up to 1 read no input; 73 reads elements 4 to 6 only, 75 elements 2
+    // and 3 only, 199 element 3 only: an element they do not read may be missing, or a text.
+    const Inputs texts{u"x", u"x", u"x", u"x", u"x"};
+    const std::pair<std::int32_t, Inputs> cases[] = {
+        {71, {}},
+        {71, texts},
+        {163, {}},
+        {163, texts},
+        {1, {}},
+        {1, texts},
+        {73, {u"x", u"x", 0.05, 0.05, 0.05}},
+        {75, {0.6, 0.2}},
+        {75, {0.6, 0.2, u"x", u"x", u"x"}},
+        {199, {0, 0.2}},
+        {199, {u"x", 0.2, u"x", u"x", u"x"}},
+    };
     for (Aspect aspect : kAspects)
         for (const auto& [code, inputs] : cases) {
             SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(code));
@@ -212,6 +236,12 @@ TEST(TeeDownRequests, AHostFailureKeepsWhatWasAdded) {
              "PolylineFromPoints",
              1,
              {"OperFrontTeeSection", "OperRearTeeSection", "OperCurvedSection", "OperCurvedSection2"}},
+            {"0: the cover",
+             Aspect::Operation,
+             0,
+             "PolylineFromPoints",
+             1,
+             {"OperFrontTeeSection", "OperRearTeeSection", "OperCurvedSection1", "OperCurvedSection2"}},
             {"163: the second intersection", Aspect::Physical, 163, "IntersectWith", 2, {}},
             {"163: reading the outline back",
              Aspect::Operation,
@@ -250,6 +280,20 @@ TEST(TeeDownRequests, FloatingPointFailuresFailTheRequest) {
     for (const Case& c : cases)
         check_fails_in_both_aspects(
             c.what, [&](Aspect aspect) { return invoke(aspect, tray_part(c.code, c.R, c.T, 0.01), c.inputs); });
+}
+
+// The filleted constructions delete the chains that bound their two side faces once the planes
+// hold them, and no other object; the constructions of codes 163 and 199 delete nothing.
+TEST(TeeDownRequests, OnlyTheSideFacesBoundariesAreDeleted) {
+    const std::pair<std::int32_t, std::int64_t> cases[] = {{1, 2},  {71, 2},  {73, 2}, {75, 2},
+                                                            {77, 2}, {163, 0}, {199, 0}};
+    for (Aspect aspect : kAspects)
+        for (const auto& [code, deletions] : cases) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(code));
+            const Drawn drawn = invoke(aspect, part_with_code(code), kAllInputs);
+            ASSERT_EQ(drawn.hr, S_OK);
+            EXPECT_EQ(drawn.deletions, deletions);
+        }
 }
 
 // A curve whose ends lie closer than 1e-7 is left out of its chain, and the chain goes on.
