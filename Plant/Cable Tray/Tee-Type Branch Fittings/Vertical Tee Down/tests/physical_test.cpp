@@ -65,6 +65,9 @@ const FilletedPoints kCode75{0.5,  -0.5, -0.45, {-0.4, Y0, -0.05}, {-0.05, Y0, -
 // Port 1's straight is TangentLength1 (0.05) long, port 2's TangentLength2 (0.1).
 const FilletedPoints kCode77{0.5,  -0.5, -0.45, {-0.4, Y0, -0.05}, {-0.05, Y0, -0.35}, {},
                              {0.45, Y0, -0.05}, {0.05, Y0, -0.35}, {},                 false};
+// ... and a TangentLength1 of 0 becomes 0.0001 there: the straight keeps a length.
+const FilletedPoints kCode77ZeroT1{0.5,  -0.5, -0.45, {-0.4, Y0, -0.05}, {-0.05, Y0, -0.35}, {},
+                                   {0.4999, Y0, -0.05}, {0.05, Y0, -0.35}, {},              false};
 // run's guard: T2 = 0 leaves port 2's face at R + D/2 and starts the bend 0.0001 inside it.
 const FilletedPoints kZeroT2{0.2, -0.15, -0.2, {-0.1499, Y0, -0.05}, {-0.05, Y0, -0.15}, {-0.1499, Y0, -0.15},
                              {0.1499, Y0, -0.05}, {0.05, Y0, -0.15}, {0.1499, Y0, -0.15}};
@@ -112,6 +115,10 @@ TEST(TeeDownPhysical, WorkedExamplesReadBackFromTheHost) {
              tray_part(77, 9, 9, std::nullopt),
              {1, 0.5, 0.05, 0.1, 0.1},
              filleted_body(kCode77, {{{0.5, 0, 0}, {-0.5, 0, 0}, {0, 0, -0.45}}})},
+            {"77: a TangentLength1 of 0 is replaced for port 1's straight, not for its face",
+             tray_part(77, 9, 9, std::nullopt),
+             {1, 0.5, 0, 0.1, 0.1},
+             filleted_body(kCode77ZeroT1, {{{0.5, 0, 0}, {-0.5, 0, 0}, {0, 0, -0.45}}})},
             {"73: a tangent of 0 at port 2 moves its bend, not its face",
              tray_part(73, 0.1, 9, std::nullopt),
              {0, 0, 0.05, 0, 0.05},
