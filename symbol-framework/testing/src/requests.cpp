@@ -30,6 +30,26 @@ InputArrayMaker input_array(Inputs inputs) {
     };
 }
 
+std::vector<std::pair<std::string, InputArrayMaker>> input_arrays_without_a_part() {
+    const auto holding = [](std::int32_t lowerBound, const Variant& element) {
+        SafeArray array(platform::VT_VARIANT, lowerBound, 1);
+        array.put(lowerBound, element);
+        return Variant::adopt_array(array.detach());
+    };
+    return {
+        {"no array", [](platform::IDispatch*) { return Variant(); }},
+        {"a number in element 1", [=](platform::IDispatch*) { return holding(1, Variant(71.0)); }},
+        {"an object that is no part",
+         [=](platform::IDispatch*) { return holding(1, Variant(standin::make_output_collector().get())); }},
+        {"the part at element 0 only", [=](platform::IDispatch* part) { return holding(0, Variant(part)); }},
+        {"two dimensions",
+         [](platform::IDispatch*) {
+             const platform::SAFEARRAYBOUND bounds[] = {{2, 1}, {2, 1}};
+             return Variant::adopt_array(platform::SafeArrayCreate(platform::VT_VARIANT, 2, bounds));
+         }},
+    };
+}
+
 Drawn draw(const standin::PartDescription& description, const InputArrayMaker& makeInputs, const Request& request) {
     const std::int64_t before = standin::live_objects();
     const std::int64_t deletionsBefore = standin::calls_made("Delete");

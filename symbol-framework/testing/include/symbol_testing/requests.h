@@ -63,6 +63,11 @@ using InputArrayMaker = std::function<platform::Variant(platform::IDispatch* par
 // arrayOfInputs as the host makes it: from 1, the part, then the inputs.
 InputArrayMaker input_array(Inputs inputs);
 
+// arrayOfInputs that hold no usable catalog part, each named: no array, a number in element
+// 1, an object that is no part, the part at element 0 only, an array of two dimensions. Every
+// request must fail with them before anything is drawn.
+std::vector<std::pair<std::string, InputArrayMaker>> input_arrays_without_a_part();
+
 // What a request does with its output collection and arrayOfInputs; its result code.
 using Request = std::function<platform::HRESULT(platform::IDispatch* outputColl, platform::Variant& arrayOfInputs)>;
 // Makes the part, the output collection and arrayOfInputs, calls `request` with them, reads

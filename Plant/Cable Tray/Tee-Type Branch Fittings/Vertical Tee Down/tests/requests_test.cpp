@@ -148,26 +148,7 @@ TEST(TeeDownRequests, ReadsComeInTheirOrder) {
 // An arrayOfInputs that is no array, has no element 1, or whose element 1 is no catalog part
 // fails the request before anything is drawn.
 TEST(TeeDownRequests, AnInputArrayWithoutAPartFails) {
-    using platform::SafeArray;
-    using platform::Variant;
-    const auto holding = [](std::int32_t lowerBound, Variant element) {
-        SafeArray array(platform::VT_VARIANT, lowerBound, 1);
-        array.put(lowerBound, element);
-        return Variant::adopt_array(array.detach());
-    };
-    const std::pair<const char*, InputArrayMaker> cases[] = {
-        {"no array", [](platform::IDispatch*) { return Variant(); }},
-        {"a number in element 1", [&](platform::IDispatch*) { return holding(1, Variant(71.0)); }},
-        {"an object that is no part",
-         [&](platform::IDispatch*) { return holding(1, Variant(standin::make_output_collector().get())); }},
-        {"the part at element 0 only", [&](platform::IDispatch* part) { return holding(0, Variant(part)); }},
-        {"two dimensions",
-         [](platform::IDispatch*) {
-             const platform::SAFEARRAYBOUND bounds[] = {{2, 1}, {2, 1}};
-             return Variant::adopt_array(platform::SafeArrayCreate(platform::VT_VARIANT, 2, bounds));
-         }},
-    };
-    for (const auto& [what, makeInputs] : cases)
+    for (const auto& [what, makeInputs] : symbols::test::input_arrays_without_a_part())
         check_fails_in_both_aspects(what, [&, &makeInputs = makeInputs](Aspect aspect) {
             return run_with_input_array(aspect, part_with_code(71), makeInputs, {});
         });
