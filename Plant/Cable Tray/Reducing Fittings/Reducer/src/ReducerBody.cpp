@@ -192,35 +192,67 @@ void ThirdsBody::add_ports(const VARIANT& arrayOfOutputs) {
 
 // ---- the other codes ----
 
-StraightRun straight_run(Construction construction, const ReducerValues& v) {
+StraightRun::StraightRun(Construction construction, const ReducerValues& v)
+    : construction_(construction), values_(&v), end_(0) {
     switch (construction) {
-        case Construction::Tangents: {
-            const double E = v.L / 2 + v.T;
-            return {-E, v.T, -v.L / 2, v.L / 2, E, v.T, E, v.P};
-        }
-        case Construction::Inset: {
-            const double H = v.L / 2;
-            return {-H, v.T, -v.L / 2 + v.T, v.L / 2 - v.T, H, v.T, H, v.P};
-        }
-        case Construction::Angled: {
-            const double H = v.L / 2;
-            const double K = ((v.W1 - v.W2) / 2) * std::tan(v.A);
-            const double taperFrom = -v.L / 2 + v.T1;
-            return {-H, v.T1, taperFrom, taperFrom + K, H, (v.L - v.T1) - K, H, v.P};
-        }
-        case Construction::Seats: {
-            const double half = v.S / 2;
-            return {-half - v.P, v.P, -half, half, half + v.P, v.P, half, std::nullopt};
-        }
-        case Construction::Thirds: break;
+        case Construction::Tangents: end_ = v.L / 2 + v.T; break;
+        case Construction::Inset: end_ = v.L / 2; break;
+        case Construction::Angled:
+            end_ = v.L / 2;
+            K_ = ((v.W1 - v.W2) / 2) * std::tan(v.A);
+            break;
+        case Construction::Seats: end_ = v.S / 2; break;
+        case Construction::Thirds: platform::throw_hresult(platform::E_FAIL, "not a straight-run construction");
     }
-    platform::throw_hresult(platform::E_FAIL, "not a straight-run construction");
+}
+
+StraightRun::Tangent StraightRun::tangent1() const {
+    const ReducerValues& v = *values_;
+    switch (construction_) {
+        case Construction::Angled: return {-end_, v.T1};
+        case Construction::Seats: return {-end_ - v.P, v.P};
+        default: return {-end_, v.T};
+    }
+}
+
+double StraightRun::taper_from() const {
+    const ReducerValues& v = *values_;
+    switch (construction_) {
+        case Construction::Tangents: return -v.L / 2;
+        case Construction::Inset: return -v.L / 2 + v.T;
+        case Construction::Angled: return -v.L / 2 + v.T1;
+        default: return -end_;
+    }
+}
+
+double StraightRun::taper_to() const {
+    const ReducerValues& v = *values_;
+    switch (construction_) {
+        case Construction::Tangents: return v.L / 2;
+        case Construction::Inset: return v.L / 2 - v.T;
+        case Construction::Angled: return (-v.L / 2 + v.T1) + K_;
+        default: return end_;
+    }
+}
+
+StraightRun::Tangent StraightRun::tangent2() const {
+    const ReducerValues& v = *values_;
+    switch (construction_) {
+        case Construction::Angled: return {end_, (v.L - v.T1) - K_};
+        case Construction::Seats: return {end_ + v.P, v.P};
+        default: return {end_, v.T};
+    }
+}
+
+std::optional<double> StraightRun::port_offset() const {
+    if (construction_ == Construction::Seats) return std::nullopt;
+    return values_->P;
 }
 
 StraightRunBody::StraightRunBody(const VARIANT& arrayOfInputs, IDispatch* outputColl, Construction construction,
                                  PointArray points)
     : values_(read_for_straight_run(arrayOfInputs, construction)),
-      run_(straight_run(construction, values_)),
+      run_(construction, values_),
       drawing_(outputColl, true),
       points_(std::move(points)) {}
 
@@ -230,19 +262,21 @@ void StraightRunBody::add(const std::vector<StretchRow>& rows) {
         if (row.onlyWithOffset && basGeom3d::EqualWithinTol(v.P, 0, basGeom3d::LengthTolerance)) continue;
         switch (row.stretch) {
             case Stretch::Tangent1: {
-                IUnknown* const section = drawing_.outline(points_, row.profile, {run_.tangent1At, 0, 0}, v.W1, v.D1);
-                drawing_.add_tangent(row.name, section, 1, run_.tangent1Length);
+                const StraightRun::Tangent t = run_.tangent1();
+                IUnknown* const section = drawing_.outline(points_, row.profile, {t.at, 0, 0}, v.W1, v.D1);
+                drawing_.add_tangent(row.name, section, 1, t.length);
                 break;
             }
             case Stretch::Taper: {
-                IUnknown* const first = drawing_.outline(points_, row.profile, {run_.taperFrom, 0, 0}, v.W1, v.D1);
-                IUnknown* const second = drawing_.outline(points_, row.profile, {run_.taperTo, 0, 0}, v.W2, v.D2);
+                IUnknown* const first = drawing_.outline(points_, row.profile, {run_.taper_from(), 0, 0}, v.W1, v.D1);
+                IUnknown* const second = drawing_.outline(points_, row.profile, {run_.taper_to(), 0, 0}, v.W2, v.D2);
                 drawing_.add_taper(row.name, first, second);
                 break;
             }
             case Stretch::Tangent2: {
-                IUnknown* const section = drawing_.outline(points_, row.profile, {run_.tangent2At, 0, 0}, v.W2, v.D2);
-                drawing_.add_tangent(row.name, section, -1, run_.tangent2Length);
+                const StraightRun::Tangent t = run_.tangent2();
+                IUnknown* const section = drawing_.outline(points_, row.profile, {t.at, 0, 0}, v.W2, v.D2);
+                drawing_.add_tangent(row.name, section, -1, t.length);
                 break;
             }
         }
@@ -253,8 +287,8 @@ void StraightRunBody::add_ports() {
     IDispatch* const outputColl = drawing_.output_collection();
     const char16_t* const names[] = {u"PNoz1", u"PNoz2"};
     for (std::int32_t index : {1, 2}) {
-        auto end = symbols::new_position(index == 1 ? -run_.portEnd : run_.portEnd, 0, 0);
-        add_port(values_.part, outputColl, index, std::move(end), run_.portOffset,
+        auto end = symbols::new_position(index == 1 ? -run_.port_end() : run_.port_end(), 0, 0);
+        add_port(values_.part, outputColl, index, std::move(end), run_.port_offset(),
                  symbols::fixed_name(names[index - 1]));
     }
 }

@@ -178,15 +178,34 @@ private:
 
 // ---- the other codes ----
 
-// Where a construction of codes 171 to 239 places its stretches along X.
-struct StraightRun {
-    double tangent1At, tangent1Length;  // port 1's tangent section: its outline's x, swept +X
-    double taperFrom, taperTo;          // the taper's two outlines
-    double tangent2At, tangent2Length;  // port 2's tangent section: swept -X
-    double portEnd;                     // the ports' end positions at -portEnd and +portEnd
-    std::optional<double> portOffset;   // P for 171 to 219; none for 239, whose ports sit on the seats
+// Where a construction of codes 171 to 239 places its stretches along X. The values formed
+// once everything is read (E, H, K, half) are formed when the run is made; each stretch's own
+// positions and lengths only when it is drawn, so that an arithmetic failure there keeps the
+// surfaces added before it, and a stretch that is not drawn (the bottom plates of code 239 in
+// the envelope) computes nothing.
+class StraightRun {
+public:
+    struct Tangent {
+        double at, length;  // the outline's x and the length it is swept by
+    };
+
+    StraightRun(Construction construction, const ReducerValues& values);
+
+    Tangent tangent1() const;   // port 1's tangent section, swept +X
+    double taper_from() const;  // the taper's port-1-side outline
+    double taper_to() const;    // its port-2-side outline
+    Tangent tangent2() const;   // port 2's tangent section, swept -X
+    // The ports' end positions lie at -port_end() and +port_end().
+    double port_end() const { return end_; }
+    // P for 171 to 219; none for 239, whose ports sit on the seats.
+    std::optional<double> port_offset() const;
+
+private:
+    Construction construction_;
+    const ReducerValues* values_;
+    double end_;    // E (171), H (175, 219), half (239)
+    double K_ = 0;  // 219: the taper's length
 };
-StraightRun straight_run(Construction construction, const ReducerValues& values);
 
 enum class Stretch { Tangent1, Taper, Tangent2 };
 
@@ -205,6 +224,8 @@ class StraightRunBody {
 public:
     // Reads the values of `construction`; the outlines are built in `points`.
     StraightRunBody(const VARIANT& arrayOfInputs, IDispatch* outputColl, Construction construction, PointArray points);
+    StraightRunBody(const StraightRunBody&) = delete;
+    StraightRunBody& operator=(const StraightRunBody&) = delete;
 
     // The surfaces of `rows`, in order.
     void add(const std::vector<StretchRow>& rows);
@@ -213,7 +234,7 @@ public:
 
 private:
     ReducerValues values_;
-    StraightRun run_;
+    StraightRun run_;  // reads values_
     ReducerDrawing drawing_;
     PointArray points_;
 };

@@ -236,6 +236,22 @@ TEST(ReducerRequests, FloatingPointFailuresFailTheRequest) {
         {"219: the tangent of an infinite angle", part_with_code(219), inputs(0.5, inf, 1), {E_FAIL, 0}, {E_FAIL, 0}},
         // The body compares the offset with 0; the envelope does not use it.
         {"239: an offset that is not a number", reducer_part(239, 2, 0.3, nan), kAllInputs, {E_FAIL, 0}, {S_OK, 2}},
+        // A stretch's own positions are formed when it is drawn: what was added before stays.
+        {"175: the taper's -L/2 + T beyond any double, after port 1's tangent section",
+         reducer_part(175, -0.95 * huge, 0.95 * huge, 0),
+         {},
+         {E_FAIL, 1},
+         {E_FAIL, 2}},
+        {"219: port 2's tangent length (L - T1) - K beyond any double, after the taper",
+         reducer_part(219, 0.8 * huge, 0, 0),
+         inputs(-0.5 * huge, 0, 1),
+         {E_FAIL, 2},
+         {E_FAIL, 4}},
+        {"239: the plates at -S/2 - P and S/2 + P beyond any double; the envelope never uses P",
+         reducer_part(239, 2, 0.3, 0.6 * huge),
+         inputs(0.5, 0.3, huge),
+         {E_FAIL, 0},
+         {S_OK, 2}},
     };
     for (const Case& c : cases)
         for (Aspect aspect : kAspects) {
