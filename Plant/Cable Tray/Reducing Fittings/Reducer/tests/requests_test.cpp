@@ -64,6 +64,55 @@ TEST(ReducerRequests, EachCodeReadsOnlyTheInputsItUses) {
         }
 }
 
+// The order of the reads, seen from where a failing read stops them: codes up to 1 and 170
+// read L, then P, then port 1; the others read both ports first, then T and L (171, 175), T1,
+// A and L (219) or S (239), and P last. Code 239 never reads L, and only 171 and 175 read T.
+TEST(ReducerRequests, EachCodeReadsThePartInItsOrder) {
+    using Reads = std::vector<std::pair<const char*, std::int64_t>>;
+    struct Case {
+        const char* what;
+        std::int32_t code;
+        const char* failing;  // the member whose first call fails; none: the inputs decide
+        Inputs given;
+        platform::HRESULT hr;
+        Reads made;  // calls of these members, the failing one's included
+    };
+    const Inputs badT1{Variant(u"half"), Variant(0.3), Variant(1.0)};
+    const Inputs badS{Variant(0.5), Variant(0.3), Variant(u"one")};
+    const Case cases[] = {
+        {"170: L first", 170, "PartLength", kAllInputs, E_FAIL, {{"PartPortOffset", 0}, {"GetPortList", 0}}},
+        {"170: P before port 1", 170, "GetPortList", kAllInputs, E_FAIL, {{"PartLength", 1}, {"PartPortOffset", 1}}},
+        {"170 reads no tangent length", 170, nullptr, kAllInputs, S_OK, {{"PartTangentLength", 0}}},
+        {"171: both ports, then T",
+         171,
+         "PartTangentLength",
+         kAllInputs,
+         E_FAIL,
+         {{"PortDepth", 2}, {"PartLength", 0}, {"PartPortOffset", 0}}},
+        {"175: T, then L, then P", 175, "PartLength", kAllInputs, E_FAIL, {{"PartTangentLength", 1}, {"PartPortOffset", 0}}},
+        {"219: both ports before TangentLength1", 219, nullptr, badT1, E_FAIL, {{"PortDepth", 2}, {"PartLength", 0}}},
+        {"219: L, then P", 219, "PartLength", kAllInputs, E_FAIL, {{"PortDepth", 2}, {"PartPortOffset", 0}}},
+        {"219 reads no tangent length", 219, nullptr, kAllInputs, S_OK, {{"PartTangentLength", 0}}},
+        {"239: both ports before SeatToSeat, P after it",
+         239,
+         nullptr,
+         badS,
+         E_FAIL,
+         {{"PortDepth", 2}, {"PartPortOffset", 0}}},
+        {"239 reads neither L nor T", 239, nullptr, kAllInputs, S_OK, {{"PartLength", 0}, {"PartTangentLength", 0}}},
+    };
+    for (Aspect aspect : kAspects)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + c.what);
+            standin::clear_faults();
+            if (c.failing) standin::fail_call(c.failing);
+            const Drawn drawn = invoke(aspect, part_with_code(c.code), c.given);
+            EXPECT_EQ(drawn.hr, c.hr);
+            for (const auto& [member, calls] : c.made) EXPECT_EQ(standin::calls_made(member), calls) << member;
+            standin::clear_faults();
+        }
+}
+
 TEST(ReducerRequests, MissingOrUnreadableSymbolInputsFailBeforeAnyOutput) {
     const std::pair<std::int32_t, Inputs> cases[] = {
         {219, {}},
