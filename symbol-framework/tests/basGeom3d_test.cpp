@@ -360,6 +360,72 @@ TEST_F(Geometry, HelpersMakeTheirHostCallsInOrder) {
     }
 }
 
+// Whichever host call of a helper fails, the helper fails with E_FAIL and releases every host
+// object it made on the way (factories, vectors, matrices, the list, a port already made):
+// only what the test made stays alive.
+TEST_F(Geometry, HelpersFailWithEFailAtEveryHostCallAndReleaseWhatTheyMade) {
+    com_ptr<host::CatalogPart> part;
+    com_ptr<IDispatch> collector;
+    com_ptr<host::PositionValue> position, end;
+    com_ptr<host::VectorValue> direction, second;
+    std::vector<com_ptr<IUnknown>> curves;
+    const auto prepare = [&] {
+        part = fitting::two_port_part();
+        collector = standin::make_output_collector();
+        position = new_position(1, 0, 0);
+        end = new_position(0, 1, 0);
+        direction = new_vector(0, 0, 1);
+        second = new_vector(0, 1, 0);
+        curves = {make_line({{0, 0, 0}, {1, 0, 0}}), make_line({{7, 7, 7}, {7, 8, 7}})};
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"PlaceTrCString", [&] { PlaceTrCString(position.get(), curves); }},
+        {"PlaceProjection",
+         [&] {
+             double length = 1;
+             bool capped = false;
+             PlaceProjection(collector.get(), curves[0].get(), direction.get(), length, capped);
+         }},
+        {"PlaceTrArcByCenter", [&] { PlaceTrArcByCenter(position.get(), end.get(), position.get()); }},
+        {"RetrieveCableTrayPortProperties",
+         [&] {
+             double width = 0, depth = 0, aux1 = 0, aux2 = 0;
+             RetrieveCableTrayPortProperties(1, part, width, depth, aux1, aux2);
+         }},
+        {"CreateCableTrayPort",
+         [&] {
+             std::int32_t index = 1;
+             CreateCableTrayPort(part, index, position, direction, second, collector.get());
+         }},
+    };
+    for (const Case& c : cases) {
+        prepare();
+        standin::clear_faults();
+        c.act();
+        const auto calls = standin::calls_made("*");
+        ASSERT_GT(calls, 0) << c.name;
+        for (std::int64_t k = 1; k <= calls; ++k) {
+            SCOPED_TRACE(std::string(c.name) + ", host call " + std::to_string(k));
+            prepare();
+            const auto before = standin::live_objects();
+            standin::clear_faults();
+            standin::fail_call("*", static_cast<int>(k));
+            try {
+                c.act();
+                ADD_FAILURE() << "no failure";
+            } catch (const platform::ComError& e) {
+                EXPECT_EQ(e.code(), platform::E_FAIL);
+            }
+            standin::clear_faults();
+            EXPECT_EQ(standin::live_objects(), before);
+        }
+    }
+}
+
 // ---- ports ----
 
 class Ports : public HostTest {

@@ -227,6 +227,36 @@ TEST_F(Definition, AFailingHostCallAnywhereFailsInstanciateWithEFail) {
     }
 }
 
+// The factory is held from its creation until the entity is taken from it: a failing
+// "CreateEntity" leaves it held (until the next call or the object's release), a failure
+// after it does not, and the next InstanciateDefinition replaces it and empties it.
+TEST_F(Definition, TheEntityFactoryIsHeldOnlyUntilTheEntityIsMade) {
+    const auto& library = fitting::test_fitting();
+    const auto connection = standin::make_connection();
+    struct Case {
+        const char* failing;
+        bool factoryHeld;
+    };
+    const Case cases[] = {{"CreateEntity", true}, {"DeclarePartInput", false}, {"ProgrammaticId", false}};
+    for (const Case& c : cases) {
+        for (const Path path : kPaths) {
+            SCOPED_TRACE(std::string(c.failing) + ", " + path_name(path));
+            const auto definition = make_definition(library);
+            standin::clear_faults();
+            standin::fail_call(c.failing);
+            HRESULT hr = platform::S_OK;
+            EXPECT_FALSE(instanciate(definition, library, path, connection.get(), hr));
+            EXPECT_EQ(hr, platform::E_FAIL);
+            EXPECT_EQ(static_cast<bool>(definition->EntityFactory), c.factoryHeld);
+
+            standin::clear_faults();
+            EXPECT_TRUE(instanciate(definition, library, path, connection.get(), hr));
+            EXPECT_EQ(hr, platform::S_OK);
+            EXPECT_FALSE(definition->EntityFactory);
+        }
+    }
+}
+
 TEST_F(Definition, GetDefinitionNameWhateverTheArgument) {
     const auto& library = fitting::test_fitting();
     const auto definition = make_definition(library);

@@ -156,6 +156,33 @@ TEST_F(Dispatch, EachRequestHasAFreshAspectObject) {
     EXPECT_EQ(fitting::aspects_alive(), 0);
 }
 
+// Every request replaces the collection the definition class keeps, one that fails or draws
+// nothing included.
+TEST_F(Dispatch, EachRequestReplacesTheLastOutputCollection) {
+    const auto first = collector;
+    ASSERT_EQ(invoke(Path::Vtable, u"Physical"), platform::S_OK);
+    EXPECT_TRUE(definition->LastOutputCollection == first);
+    struct Case {
+        const char* name;
+        std::int32_t pdb;
+        const char16_t* repName;
+        HRESULT expected;
+    };
+    const Case cases[] = {{"a request that fails", 2, u"Physical", platform::E_FAIL},
+                          {"a name that matches no aspect", 1, u"physical", platform::S_OK},
+                          {"an operation request", 1, u"Operation", platform::S_OK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto previous = collector;
+        collector = standin::make_output_collector();
+        part = fitting::two_port_part(c.pdb);
+        inputs = fitting::input_array(part.get(), {0.25, 1.5});
+        EXPECT_EQ(invoke(Path::Vtable, c.repName), c.expected);
+        EXPECT_TRUE(definition->LastOutputCollection == collector);
+        EXPECT_FALSE(definition->LastOutputCollection == previous);
+    }
+}
+
 TEST_F(Dispatch, TheHostsInputArrayReachesRunByReference) {
     for (const Path path : kPaths) {
         SCOPED_TRACE(path_name(path));
