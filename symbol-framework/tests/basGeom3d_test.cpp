@@ -5,6 +5,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/runtime.h"
 #include "standin/geometry.h"
@@ -272,6 +275,58 @@ TEST_F(Geometry, ANotANumberComparedFailsTheNextComparison) {
     EXPECT_THROW(LessOrEqualWithinTol(0.5, 0, LengthTolerance), platform::ComError);
 }
 
+// What the helpers are called with in the tests below, made afresh for every run.
+struct HelperArguments {
+    com_ptr<host::CatalogPart> part;
+    com_ptr<IDispatch> collector;
+    com_ptr<host::PositionValue> position, centre, end;
+    com_ptr<host::VectorValue> direction, second;
+    std::vector<com_ptr<IUnknown>> curves;  // a used curve, a short one, a used one
+    com_ptr<host::ShapeFactory> factory;
+
+    void prepare() {
+        part = fitting::two_port_part();
+        collector = standin::make_output_collector();
+        position = new_position(1, 0, 0);
+        centre = new_position(0, 0, 0);
+        end = new_position(0, 1, 0);
+        direction = new_vector(0, 0, 1);
+        second = new_vector(0, 1, 0);
+        curves = {make_line({{0, 0, 0}, {1, 0, 0}}), make_line({{3, 3, 3}, {3, 3, 3}}),
+                  make_line({{7, 7, 7}, {7, 8, 7}})};
+        factory = new_shape_factory();
+    }
+};
+
+struct HelperCall {
+    const char* name;
+    std::function<void()> act;
+};
+
+// The helpers that have a trap of their own, each called with `a`.
+std::vector<HelperCall> trapped_helpers(HelperArguments& a) {
+    return {
+        {"PlaceTrCString", [&a] { PlaceTrCString(a.position.get(), a.curves); }},
+        {"PlaceProjection",
+         [&a] {
+             double length = 1;
+             bool capped = false;
+             PlaceProjection(a.collector.get(), a.curves[0].get(), a.direction.get(), length, capped);
+         }},
+        {"PlaceTrArcByCenter", [&a] { PlaceTrArcByCenter(a.position.get(), a.end.get(), a.centre.get()); }},
+        {"RetrieveCableTrayPortProperties",
+         [&a] {
+             double width = 0, depth = 0, aux1 = 0, aux2 = 0;
+             RetrieveCableTrayPortProperties(1, a.part, width, depth, aux1, aux2);
+         }},
+        {"CreateCableTrayPort",
+         [&a] {
+             std::int32_t index = 1;
+             CreateCableTrayPort(a.part, index, a.position, a.direction, a.second, a.collector.get());
+         }},
+    };
+}
+
 // The host calls each helper makes, in order. PlaceTrCString is given a short curve between
 // two used ones: it reads the short curve's span and goes on with the next curve. (Its reads of
 // the current position are left out of its list: the host reads positions and vectors too.)
@@ -286,77 +341,44 @@ TEST_F(Geometry, HelpersMakeTheirHostCallsInOrder) {
         chain.insert(chain.end(), part->begin(), part->end());
     chain.insert(chain.end(), {"GetCurveChainFactory", "ChainFromCurves", "Clear"});
 
-    // What the helpers work on, made afresh for every run.
-    com_ptr<host::CatalogPart> part;
-    com_ptr<IDispatch> collector;
-    com_ptr<host::PositionValue> position, centre, end;
-    com_ptr<host::VectorValue> direction, second;
-    std::vector<com_ptr<IUnknown>> curves;
-    com_ptr<host::ShapeFactory> factory;
-    const auto prepare = [&] {
-        part = fitting::two_port_part();
-        collector = standin::make_output_collector();
-        position = new_position(1, 0, 0);
-        centre = new_position(0, 0, 0);
-        end = new_position(0, 1, 0);
-        direction = new_vector(0, 0, 1);
-        second = new_vector(0, 1, 0);
-        curves = {make_line({{0, 0, 0}, {1, 0, 0}}), make_line({{3, 3, 3}, {3, 3, 3}}),
-                  make_line({{7, 7, 7}, {7, 8, 7}})};
-        factory = new_shape_factory();
-    };
-    struct Case {
-        const char* name;
-        std::function<void()> act;
-        Calls expected;
-    };
-    const Case cases[] = {
-        {"PlaceTrCString", [&] { PlaceTrCString(position.get(), curves); }, chain},
-        {"PlaceProjection",
-         [&] {
-             double length = 1;
-             bool capped = false;
-             PlaceProjection(collector.get(), curves[0].get(), direction.get(), length, capped);
-         },
-         {"ResourceManager", "X", "Y", "Z", "GetProjectionFactory", "ProjectCurve"}},
-        {"PlaceTrArcByCenter", [&] { PlaceTrArcByCenter(position.get(), end.get(), centre.get()); },
-         {"X", "Y", "Z", "X", "Y", "Z", "X", "Y", "Z", "GetArcFactory", "ArcAroundCentre"}},
+    HelperArguments a;
+    std::vector<HelperCall> helpers = trapped_helpers(a);
+    // The construction helpers the libraries share.
+    helpers.insert(helpers.end(), {
+        {"line_between", [&a] { line_between(a.factory.get(), {0, 0, 0}, {1, 0, 0}); }},
+        {"polyline_through",
+         [&a] { polyline_through(a.factory.get(), 2, platform::SafeArray::of_doubles(1, {0, 0, 0, 1, 0, 0})); }},
+        {"plane_bounded_by", [&a] { plane_bounded_by(a.factory.get(), a.collector.get(), a.curves[0].get()); }},
+        {"ruled_between",
+         [&a] { ruled_between(a.factory.get(), a.collector.get(), a.curves[0].get(), a.curves[2].get(), true); }},
+        {"add_port",
+         [&a] { add_port(a.part, a.collector.get(), 1, a.position, a.direction, a.second, fixed_name(u"Port")); }},
+    });
+    const std::map<std::string, Calls> expected = {
+        {"PlaceTrCString", chain},
+        {"PlaceProjection", {"ResourceManager", "X", "Y", "Z", "GetProjectionFactory", "ProjectCurve"}},
+        {"PlaceTrArcByCenter", {"X", "Y", "Z", "X", "Y", "Z", "X", "Y", "Z", "GetArcFactory", "ArcAroundCentre"}},
         {"RetrieveCableTrayPortProperties",
-         [&] {
-             double width = 0, depth = 0, aux1 = 0, aux2 = 0;
-             RetrieveCableTrayPortProperties(1, part, width, depth, aux1, aux2);
-         },
          {"GetPortList", "PortAt", "PortWidth", "PortDepth", "PortAuxValue1", "PortAuxValue2"}},
         {"CreateCableTrayPort",
-         [&] {
-             std::int32_t index = 1;
-             CreateCableTrayPort(part, index, position, direction, second, collector.get());
-         },
          {"ResourceManager", "CreateCableTrayNozzleFromPart", "Location", "Direction", "SecondaryDirection"}},
-        // The construction helpers the libraries share.
-        {"line_between", [&] { line_between(factory.get(), {0, 0, 0}, {1, 0, 0}); },
-         {"GetLineFactory", "LineFromEndpoints"}},
-        {"polyline_through",
-         [&] { polyline_through(factory.get(), 2, platform::SafeArray::of_doubles(1, {0, 0, 0, 1, 0, 0})); },
-         {"GetPolylineFactory", "PolylineFromPoints"}},
+        {"line_between", {"GetLineFactory", "LineFromEndpoints"}},
+        {"polyline_through", {"GetPolylineFactory", "PolylineFromPoints"}},
         // The resource manager is read before the surface factory is fetched.
-        {"plane_bounded_by", [&] { plane_bounded_by(factory.get(), collector.get(), curves[0].get()); },
-         {"ResourceManager", "GetPlaneFactory", "PlaneFromBoundary"}},
-        {"ruled_between",
-         [&] { ruled_between(factory.get(), collector.get(), curves[0].get(), curves[2].get(), true); },
-         {"ResourceManager", "GetRuledSurfaceFactory", "RuledSurfaceBetween"}},
+        {"plane_bounded_by", {"ResourceManager", "GetPlaneFactory", "PlaneFromBoundary"}},
+        {"ruled_between", {"ResourceManager", "GetRuledSurfaceFactory", "RuledSurfaceBetween"}},
         // The port is made and placed before it is added.
         {"add_port",
-         [&] { add_port(part, collector.get(), 1, position, direction, second, fixed_name(u"Port")); },
          {"ResourceManager", "CreateCableTrayNozzleFromPart", "Location", "Direction", "SecondaryDirection",
           "AddOutput"}},
     };
-    for (const Case& c : cases) {
+    for (const HelperCall& c : helpers) {
         SCOPED_TRACE(c.name);
-        Calls members = c.expected;
+        const Calls& calls = expected.at(c.name);
+        Calls members = calls;
         std::sort(members.begin(), members.end());
         members.erase(std::unique(members.begin(), members.end()), members.end());
-        EXPECT_EQ(fitting::host_call_order(prepare, c.act, members), c.expected);
+        EXPECT_EQ(fitting::host_call_order([&a] { a.prepare(); }, c.act, members), calls);
     }
 }
 
@@ -364,53 +386,16 @@ TEST_F(Geometry, HelpersMakeTheirHostCallsInOrder) {
 // object it made on the way (factories, vectors, matrices, the list, a port already made):
 // only what the test made stays alive.
 TEST_F(Geometry, HelpersFailWithEFailAtEveryHostCallAndReleaseWhatTheyMade) {
-    com_ptr<host::CatalogPart> part;
-    com_ptr<IDispatch> collector;
-    com_ptr<host::PositionValue> position, end;
-    com_ptr<host::VectorValue> direction, second;
-    std::vector<com_ptr<IUnknown>> curves;
-    const auto prepare = [&] {
-        part = fitting::two_port_part();
-        collector = standin::make_output_collector();
-        position = new_position(1, 0, 0);
-        end = new_position(0, 1, 0);
-        direction = new_vector(0, 0, 1);
-        second = new_vector(0, 1, 0);
-        curves = {make_line({{0, 0, 0}, {1, 0, 0}}), make_line({{7, 7, 7}, {7, 8, 7}})};
-    };
-    struct Case {
-        const char* name;
-        std::function<void()> act;
-    };
-    const Case cases[] = {
-        {"PlaceTrCString", [&] { PlaceTrCString(position.get(), curves); }},
-        {"PlaceProjection",
-         [&] {
-             double length = 1;
-             bool capped = false;
-             PlaceProjection(collector.get(), curves[0].get(), direction.get(), length, capped);
-         }},
-        {"PlaceTrArcByCenter", [&] { PlaceTrArcByCenter(position.get(), end.get(), position.get()); }},
-        {"RetrieveCableTrayPortProperties",
-         [&] {
-             double width = 0, depth = 0, aux1 = 0, aux2 = 0;
-             RetrieveCableTrayPortProperties(1, part, width, depth, aux1, aux2);
-         }},
-        {"CreateCableTrayPort",
-         [&] {
-             std::int32_t index = 1;
-             CreateCableTrayPort(part, index, position, direction, second, collector.get());
-         }},
-    };
-    for (const Case& c : cases) {
-        prepare();
+    HelperArguments a;
+    for (const HelperCall& c : trapped_helpers(a)) {
+        a.prepare();
         standin::clear_faults();
         c.act();
         const auto calls = standin::calls_made("*");
         ASSERT_GT(calls, 0) << c.name;
         for (std::int64_t k = 1; k <= calls; ++k) {
             SCOPED_TRACE(std::string(c.name) + ", host call " + std::to_string(k));
-            prepare();
+            a.prepare();
             const auto before = standin::live_objects();
             standin::clear_faults();
             standin::fail_call("*", static_cast<int>(k));
