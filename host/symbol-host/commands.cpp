@@ -77,8 +77,8 @@ int draw_command(const DrawRequest& request, bool as_json, std::ostream& out) {
     const standin::SymbolDeclaration declaration = standin::declaration_of(entity.get());
 
     standin::PartDescription part;
-    if (!request.part_file.empty()) {
-        part = read_part_file(request.part_file);
+    if (request.part_file) {
+        part = read_part_file(*request.part_file);
     } else if (auto embedded = default_part(request.progid)) {
         part = *embedded;
     } else {

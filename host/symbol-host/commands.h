@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,10 @@ namespace symbol_host {
 
 struct DrawRequest {
     std::string progid;
-    std::string part_file;              // empty: the definition's embedded default part
-    std::vector<std::string> settings;  // FIELD=VALUE
-    std::vector<std::string> inputs;    // NAME=VALUE
-    std::vector<std::string> aspects;   // empty: every declared representation
+    std::optional<std::string> part_file;  // none: the definition's embedded default part
+    std::vector<std::string> settings;     // FIELD=VALUE
+    std::vector<std::string> inputs;       // NAME=VALUE
+    std::vector<std::string> aspects;      // empty: every declared representation
 };
 
 int register_command(const std::string& library, bool unregister, bool json, std::ostream& out);

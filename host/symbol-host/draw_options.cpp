@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -27,12 +29,30 @@ std::optional<standin::PartDescription> default_part(std::string_view progid) {
     return std::nullopt;
 }
 
+namespace {
+
+// The text without the one '+' it may start with; a sign after it stays and is refused.
+std::string_view unsigned_or_negative(std::string_view text) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
+    return text;
+}
+
+}  // namespace
+
 double parse_number(std::string_view text, std::string_view what) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
+    const std::string_view digits = unsigned_or_negative(text);
+    const char* first = digits.data();
+    const char* last = first + digits.size();
     double value = 0;
-    const auto [end, ec] = std::from_chars(first, last, value);
+    auto [end, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc::result_out_of_range && end == last) {
+        // A well-formed number beyond a double's reach: one too close to 0 reads as the
+        // nearest double (0 or a subnormal), as it does in a part file; one too large is refused.
+        value = std::strtod(std::string(digits).c_str(), nullptr);
+        if (!std::isfinite(value))
+            throw SetupError(std::string(what) + ": '" + std::string(text) + "' is too large for a double");
+        ec = std::errc();
+    }
     if (first == last || ec != std::errc() || end != last || !std::isfinite(value))
         throw SetupError(std::string(what) + ": '" + std::string(text) + "' is not a number");
     return value;
@@ -41,9 +61,9 @@ double parse_number(std::string_view text, std::string_view what) {
 namespace {
 
 std::int32_t parse_int32(std::string_view text, std::string_view what) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
+    const std::string_view digits = unsigned_or_negative(text);
+    const char* first = digits.data();
+    const char* last = first + digits.size();
     std::int32_t value = 0;
     const auto [end, ec] = std::from_chars(first, last, value);
     if (ec == std::errc::result_out_of_range)
@@ -102,15 +122,28 @@ void apply_setting(standin::PartDescription& part, std::string_view setting) {
 standin::PartDescription read_part_file(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw SetupError("cannot read part file '" + path + "'");
+    // The parser keeps only the last of two members of one name; a part given a field twice
+    // is refused instead of drawn with one of them silently dropped.
+    std::vector<std::set<std::string>> keys_of_open_objects;
+    std::string repeated;
+    const auto find_repeated = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) keys_of_open_objects.emplace_back();
+        else if (event == Event::object_end) keys_of_open_objects.pop_back();
+        else if (event == Event::key && repeated.empty() && !keys_of_open_objects.back().insert(parsed.get<std::string>()).second)
+            repeated = parsed.get<std::string>();
+        return true;
+    };
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
+        j = nlohmann::json::parse(in, find_repeated);
     } catch (const nlohmann::json::exception& e) {
         throw SetupError("part file '" + path + "' is not valid JSON: " + e.what());
     } catch (const std::exception& e) {
         // A file that opens but cannot be read, a folder for one.
         throw SetupError("cannot read part file '" + path + "': " + e.what());
     }
+    if (!repeated.empty()) throw SetupError("part file '" + path + "': field \"" + repeated + "\" given twice");
     try {
         return j.get<standin::PartDescription>();
     } catch (const std::exception& e) {

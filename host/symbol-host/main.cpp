@@ -1,5 +1,6 @@
 // symbol-host: registers fitting libraries, describes their symbols and draws placed
 // fittings through the component model, as the plant-design host would.
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -8,13 +9,38 @@
 #include "commands.h"
 #include "platform/error.h"
 
+namespace {
+
+// The one line of standard error that names a usage or set-up problem. A line end or other
+// control character that came in with a name (a file or programmatic id) is shown escaped, so
+// the message stays on one line.
+int setup_error(const std::string& message) {
+    std::string line = "symbol-host: ";
+    for (const char c : message) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            line += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+            line += escaped;
+        }
+    }
+    std::cerr << line << "\n";
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace symbol_host;
     CLI::App app{"Registers cable-tray fitting libraries, describes their symbols and draws placed fittings.",
                  "symbol-host"};
     std::string registry;
     bool json = false;
-    app.add_option("--registry", registry, "Registry file (overrides SYMBOL_REGISTRY)");
+    // An empty name would leave SYMBOL_REGISTRY or the default registry in use unnoticed.
+    app.add_option("--registry", registry, "Registry file (overrides SYMBOL_REGISTRY)")
+        ->check([](const std::string& file) { return file.empty() ? std::string("no file named") : std::string(); });
     app.add_flag("--json", json, "Print JSON instead of a summary");
     app.require_subcommand(1, 1);
 
@@ -51,11 +77,9 @@ int main(int argc, char** argv) {
         // A word that is no command leaves CLI11 saying only that a command is required.
         const auto rest = app.remaining();
         if (app.get_subcommands().empty() && !rest.empty())
-            std::cerr << "symbol-host: unknown " << (rest.front().rfind('-', 0) == 0 ? "option" : "command") << " '"
-                      << rest.front() << "'\n";
-        else
-            std::cerr << "symbol-host: " << e.what() << "\n";
-        return 2;
+            return setup_error(std::string("unknown ") + (rest.front().rfind('-', 0) == 0 ? "option" : "command") +
+                               " '" + rest.front() + "'");
+        return setup_error(e.what());
     }
 
     try {
@@ -66,13 +90,10 @@ int main(int argc, char** argv) {
         if (*describe) return describe_command(progid, json, std::cout);
         return draw_command(draw, json, std::cout);
     } catch (const SetupError& e) {
-        std::cerr << "symbol-host: " << e.what() << "\n";
-        return 2;
+        return setup_error(e.what());
     } catch (const platform::ComError& e) {
-        std::cerr << "symbol-host: " << e.what() << "\n";
-        return 2;
+        return setup_error(e.what());
     } catch (const std::exception& e) {
-        std::cerr << "symbol-host: " << e.what() << "\n";
-        return 2;
+        return setup_error(e.what());
     }
 }

@@ -2,7 +2,10 @@
 // and against the same drawings made in this process, its summary, and failing drawings.
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
+#include <tuple>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -189,6 +192,14 @@ TEST_F(Draw, JsonMatchesTheSameDrawingInProcess) {
          {}, {}},
         {"ports of other sizes, a port added", {"--set", "Port2.PortDepth=0.2", "--set", "Port4.PortAuxValue2=3"},
          [](PartDescription& p) { p.ports[2].depth = 0.2, p.ports[4].aux2 = 3; }, {}, {}},
+        {"ports 0 and -1 added", {"--set", "Port0.PortWidth=0.5", "--set", "Port-1.PortDepth=0.2"},
+         [](PartDescription& p) { p.ports[0].width = 0.5, p.ports[-1].depth = 0.2; }, {}, {}},
+        // Values too close to 0 for a double read as 0, as they do in a part file; a '+' is allowed.
+        {"numbers below a double's reach, a leading '+'",
+         {"--set", "PartLength=1e-400", "--set", "Port1.PortAuxValue1=+0.25", "--input", "HeaderLength=-1e-400"},
+         [](PartDescription& p) { p.part_length = 0, p.ports[1].aux1 = 0.25; }, {{"HeaderLength", -0.0}}, {}},
+        {"the lowest PdbCode", {"--set", "PdbCode=-2147483648"}, code(std::numeric_limits<std::int32_t>::min()),
+         {}, {}},
         {"part file without port 3 and offset", {"--part", no_port_3},
          [&](PartDescription& p) { p = json::parse(no_port_3_text).get<PartDescription>(); },
          {}, {}},
@@ -298,6 +309,61 @@ TEST_F(Draw, PrintedPartReadsBackAsAPartFile) {
     const std::string file = dir().write("printed-part.json", first.at("part").dump());
     const json again = host_json(draw_args({"--part", file}));
     EXPECT_EQ(again, first);
+}
+
+// A part in its JSON form; each port is {index, width, depth}.
+json part_json(int code, double length, double radius, double tangent, double offset,
+               std::initializer_list<std::tuple<int, double, double>> ports) {
+    json list = json::array();
+    for (const auto& [index, width, depth] : ports)
+        list.push_back({{"PortIndex", index}, {"PortWidth", width}, {"PortDepth", depth}, {"PortAuxValue1", 0.0},
+                        {"PortAuxValue2", 0.0}});
+    return {{"PdbCode", code},           {"PartLength", length},     {"PartBendRadius", radius},
+            {"PartTangentLength", tangent}, {"PartPortOffset", offset}, {"Ports", list}};
+}
+
+// Each of the three definitions drawn without --part uses its own embedded part, its declared
+// inputs' defaults, and every representation it declared, in order.
+TEST(EmbeddedDefaultParts, EachDefinitionDrawsWithItsOwn) {
+    struct Case {
+        const char* progid;
+        std::optional<std::string> library;
+        json part;
+    };
+    const Case cases[] = {
+        {kTeeDown, tee_down_library(),
+         part_json(71, 0, 0.2, 0.05, 0.01, {{1, 0.3, 0.1}, {2, 0.3, 0.1}, {3, 0.3, 0.1}})},
+        {"TarnCTVerDownTeeSideBr.CTVDownTSideBr", side_branch_library(),
+         part_json(83, 0, 0, 0.05, 0.01, {{1, 0.3, 0.1}, {2, 0.3, 0.1}, {3, 0.2, 0.08}})},
+        {"TarnSredCableTray.CSredCableTray", reducer_library(),
+         part_json(171, 1, 0, 0.2, 0.01, {{1, 0.6, 0.1}, {2, 0.3, 0.1}})},
+    };
+    TempDir dir;
+    const Environment registry{{"SYMBOL_REGISTRY", (dir / "registry").string()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progid);
+        if (!c.library) {
+            ADD_FAILURE() << "the build has not this library";
+            continue;
+        }
+        ASSERT_EQ(run(dir, {"register", *c.library}, registry).status, 0);
+        const Outcome described = run(dir, {"--json", "describe", c.progid}, registry);
+        ASSERT_EQ(described.status, 0) << described.err;
+        const Outcome drawn = run(dir, {"--json", "draw", c.progid}, registry);
+        ASSERT_EQ(drawn.status, 0) << drawn.err;
+        const json declaration = json::parse(described.out), d = json::parse(drawn.out);
+
+        EXPECT_EQ(d.at("part"), c.part);
+        json inputs = json::array();
+        for (const auto& input : declaration.at("inputs"))
+            if (!input.contains("part")) inputs.push_back({{"name", input.at("name")}, {"value", input.at("default")}});
+        EXPECT_EQ(d.at("inputs"), inputs);
+        std::vector<std::string> representations, aspects;
+        for (const auto& r : declaration.at("representations")) representations.push_back(r.at("name"));
+        for (const auto& a : d.at("aspects")) aspects.push_back(a.at("aspect"));
+        EXPECT_EQ(aspects, representations);
+        EXPECT_FALSE(representations.empty());
+    }
 }
 
 }  // namespace

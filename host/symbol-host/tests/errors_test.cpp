@@ -47,6 +47,12 @@ TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
     const std::string code_too_small = part_file("code-small.json", R"({"PdbCode": -2147483649})");
     const std::string not_a_library = part_file("not-a-library.so", "text\n");
     const std::string damaged_registry = part_file("damaged-registry", "{ not json");
+    const std::string field_twice = part_file("field-twice.json", R"({"PdbCode": 71, "PartLength": 1, "PdbCode": 75})");
+    const std::string port_field_twice = part_file(
+        "port-field-twice.json", R"({"Ports": [{"PortIndex": 1, "PortWidth": 0.3, "PortWidth": 0.4}]})");
+    const std::string deeply_nested =
+        part_file("deep.json", R"({"Ports": [)" + std::string(100000, '[') + std::string(100000, ']') + "]}");
+    const std::string binary = part_file("binary.json", std::string("\0\x01\n\xff\xfe{\x80\n", 8));
     const auto draw = [](std::vector<std::string> options) {
         options.insert(options.begin(), {"draw", kTeeDown});
         return options;
@@ -62,6 +68,10 @@ TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
         {"register a file that is not a library", {"register", not_a_library}, {not_a_library}},
         {"unregister a missing file", {"unregister", missing}, {missing}},
         {"damaged registry", {"--registry", damaged_registry, "list"}, {damaged_registry}},
+        {"registry named by an empty text", {"--registry", "", "list"}, {"--registry"}},
+        {"registry given twice", {"--registry", damaged_registry, "--registry", missing, "list"}, {"--registry"}},
+        {"programmatic id with a line end", {"describe", "No\nSuch"}, {"No\\x0ASuch"}},
+        {"empty programmatic id", {"draw", ""}, {"''", "not registered"}},
         // part files
         {"missing part file", draw({"--part", missing}), {missing}},
         {"part file that is a folder", draw({"--part", folder}), {folder}},
@@ -74,6 +84,13 @@ TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
         {"part file with a PortWidth as text", draw({"--part", width_as_text}), {"PortWidth"}},
         {"part file with a PdbCode above 32 bits", draw({"--part", code_too_big}), {"PdbCode", "2147483648"}},
         {"part file with a PdbCode below 32 bits", draw({"--part", code_too_small}), {"PdbCode", "-2147483649"}},
+        {"part file with a field twice", draw({"--part", field_twice}), {field_twice, "\"PdbCode\" given twice"}},
+        {"part file with a port field twice", draw({"--part", port_field_twice}), {"\"PortWidth\" given twice"}},
+        {"part file nested deeply", draw({"--part", deeply_nested}), {deeply_nested, "Ports[0]"}},
+        {"part file that is binary", draw({"--part", binary}), {binary, "JSON"}},
+        {"part file named by an empty text", draw({"--part", ""}), {"part file ''"}},
+        {"part file given twice", draw({"--part", bad_json, "--part", not_object}), {"--part"}},
+        {"part file named with a line end", draw({"--part", "no\nsuch.json"}), {"no\\x0Asuch.json"}},
         // --input and --set
         {"unknown input", draw({"--input", "BranchAngle=1"}), {"BranchAngle"}},
         {"input not a number", draw({"--input", "HeaderLength=long"}), {"HeaderLength", "long"}},
@@ -90,6 +107,11 @@ TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
         {"PdbCode not an integer", draw({"--set", "PdbCode=1.5"}), {"PdbCode", "1.5"}},
         {"PdbCode above 32 bits", draw({"--set", "PdbCode=2147483648"}), {"PdbCode", "2147483648"}},
         {"field without a value", draw({"--set", "PdbCode"}), {"PdbCode"}},
+        {"a sign after the plus", draw({"--set", "PartLength=+-1"}), {"PartLength", "+-1"}},
+        {"PdbCode with a sign after the plus", draw({"--set", "PdbCode=+-1"}), {"PdbCode", "+-1"}},
+        {"port index above 32 bits", draw({"--set", "Port99999999999.PortWidth=1"}), {"99999999999"}},
+        {"field value too large", draw({"--set", "PartLength=-1e999"}), {"PartLength", "-1e999", "too large"}},
+        {"--set without a text", draw({"--set"}), {"--set"}},
         // the command line itself
         {"no command", {}, {"subcommand"}},
         {"unknown command", {"paint"}, {"paint"}},

@@ -27,6 +27,21 @@ std::optional<std::string> unmarked_library() {
 #endif
 }
 
+std::optional<std::string> side_branch_library() {
+#ifdef SIDE_BRANCH_LIBRARY
+    return std::string(SIDE_BRANCH_LIBRARY);
+#else
+    return std::nullopt;
+#endif
+}
+std::optional<std::string> reducer_library() {
+#ifdef REDUCER_LIBRARY
+    return std::string(REDUCER_LIBRARY);
+#else
+    return std::nullopt;
+#endif
+}
+
 namespace {
 
 std::string read_file(const fs::path& path) {

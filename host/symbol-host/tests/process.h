@@ -14,6 +14,8 @@ namespace symbol_host_test {
 std::string program_path();
 std::string tee_down_library();
 std::optional<std::string> unmarked_library();  // none when the build offers no such library
+std::optional<std::string> side_branch_library();  // none when the build has not that library
+std::optional<std::string> reducer_library();      // none when the build has not that library
 
 inline constexpr const char* kTeeDown = "TarnVTeeDownCableTray.CVTDownCableTray";
 
