@@ -128,10 +128,14 @@ standin::PartDescription read_part_file(const std::string& path) {
     std::string repeated;
     const auto find_repeated = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
         using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start) keys_of_open_objects.emplace_back();
-        else if (event == Event::object_end) keys_of_open_objects.pop_back();
-        else if (event == Event::key && repeated.empty() && !keys_of_open_objects.back().insert(parsed.get<std::string>()).second)
-            repeated = parsed.get<std::string>();
+        if (event == Event::object_start) {
+            keys_of_open_objects.emplace_back();
+        } else if (event == Event::object_end) {
+            keys_of_open_objects.pop_back();
+        } else if (event == Event::key && repeated.empty()) {
+            const auto& key = parsed.get_ref<const std::string&>();
+            if (!keys_of_open_objects.back().insert(key).second) repeated = key;
+        }
         return true;
     };
     nlohmann::json j;

@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
     bool json = false;
     // An empty name would leave SYMBOL_REGISTRY or the default registry in use unnoticed.
     app.add_option("--registry", registry, "Registry file (overrides SYMBOL_REGISTRY)")
-        ->check([](const std::string& file) { return file.empty() ? std::string("no file named") : std::string(); });
+        ->check([](const std::string& file) {
+            return file.empty() ? std::string("the file name is empty") : std::string();
+        });
     app.add_flag("--json", json, "Print JSON instead of a summary");
     app.require_subcommand(1, 1);
 
