@@ -19,28 +19,17 @@ namespace fs = std::filesystem;
 
 std::string program_path() { return SYMBOL_HOST_PROGRAM; }
 std::string tee_down_library() { return TEE_DOWN_LIBRARY; }
-std::optional<std::string> unmarked_library() {
-#ifdef UNMARKED_LIBRARY
-    return std::string(UNMARKED_LIBRARY);
-#else
-    return std::nullopt;
-#endif
+namespace {
+// A library path the build hands in; empty when the build has no such library.
+std::optional<std::string> built_library(const char* path) {
+    if (*path == '\0') return std::nullopt;
+    return std::string(path);
 }
+}  // namespace
 
-std::optional<std::string> side_branch_library() {
-#ifdef SIDE_BRANCH_LIBRARY
-    return std::string(SIDE_BRANCH_LIBRARY);
-#else
-    return std::nullopt;
-#endif
-}
-std::optional<std::string> reducer_library() {
-#ifdef REDUCER_LIBRARY
-    return std::string(REDUCER_LIBRARY);
-#else
-    return std::nullopt;
-#endif
-}
+std::optional<std::string> unmarked_library() { return built_library(UNMARKED_LIBRARY); }
+std::optional<std::string> side_branch_library() { return built_library(SIDE_BRANCH_LIBRARY); }
+std::optional<std::string> reducer_library() { return built_library(REDUCER_LIBRARY); }
 
 namespace {
 
