@@ -28,9 +28,14 @@ inline constexpr unsigned char kMagic[4] = {'P', 'L', 'M', 'D'};
 
 namespace detail {
 
+// A null text or table reads as empty, as in describe_module. At compile time a library's
+// tables are never null (reading through one would stop the build), and the address of an
+// inline constant cannot always be compared with null there, so it is not.
+constexpr bool may_be_null(const void* p) { return !__builtin_is_constant_evaluated() && !p; }
+
 constexpr std::uint32_t length(const char* text) {
     std::uint32_t n = 0;
-    if (text)
+    if (!may_be_null(text))
         while (text[n]) ++n;
     return n;
 }
@@ -38,7 +43,7 @@ constexpr std::uint32_t length(const char* text) {
 // A table's row count; a null table has none.
 template <class Row>
 constexpr std::uint32_t rows(const Row* table, std::uint32_t count) {
-    return table ? count : 0;
+    return may_be_null(table) ? 0 : count;
 }
 
 template <class Sink>
