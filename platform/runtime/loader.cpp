@@ -114,8 +114,9 @@ HRESULT create_instance(const CLSID& clsid, const IID& iid, void** object) noexc
 
 HRESULT clsid_from_progid(std::string_view progid, CLSID* clsid) noexcept {
     if (!clsid) return E_POINTER;
-    if (find_process_progid(progid, clsid)) return S_OK;
     return guarded([&] {
+        // The class table's lookup forms a text too, so it runs under the guard.
+        if (find_process_progid(progid, clsid)) return;
         const std::string name(progid);
         // A backslash would address another key than the programmatic id's.
         std::optional<std::string> text;
