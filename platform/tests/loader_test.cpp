@@ -178,8 +178,11 @@ TEST_F(Loader, NoUnloadUnderAReleaseStillRunning) {
     com_ptr<IUnknown> lingerer;
     ASSERT_EQ(create_instance(testlib::kLingererClsid, IUnknown::iid, lingerer.put_void()), S_OK) << last_error();
     std::thread releasing([&] { lingerer.reset(); });
-    std::this_thread::sleep_for(testlib::kLingerTime / 4);
-    EXPECT_EQ(can_unload_now(kLibrary), S_OK);  // the count is 0 while its Release still runs
+    // The count drops to 0 while the Release goes on running.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (can_unload_now(kLibrary) != S_OK && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(1));
+    EXPECT_EQ(can_unload_now(kLibrary), S_OK);
     free_unused_libraries();
     free_unused_libraries();
     EXPECT_TRUE(is_loaded(kLibrary));
