@@ -4,7 +4,6 @@
 // example part file; and every example part file draws in both aspects.
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -66,10 +65,11 @@ std::vector<std::string> readme_commands() {
     return commands;
 }
 
+// The status a command's "# exits N" comment gives; 0 without one.
 int expected_status(const std::string& command) {
-    static const std::regex exits("#\\s*exits ([0-9]+)");
-    std::smatch m;
-    return std::regex_search(command, m, exits) ? std::stoi(m[1]) : 0;
+    const std::string mark = "# exits ";
+    const auto at = command.find(mark);
+    return at == std::string::npos ? 0 : std::stoi(command.substr(at + mark.size()));
 }
 
 // Registers the three fitting libraries in the registry that `registry` names, as
