@@ -19,7 +19,9 @@ struct DrawRequest {
     std::vector<std::string> aspects;      // empty: every declared representation
 };
 
-int register_command(const std::string& library, bool unregister, bool json, std::ostream& out);
+// Prints one line naming the library, its version and number of classes and whether the
+// registry changed; with `verbose`, also every registry value written or removed.
+int register_command(const std::string& library, bool unregister, bool verbose, bool json, std::ostream& out);
 int list_command(bool json, std::ostream& out);
 int describe_command(const std::string& progid, bool json, std::ostream& out);
 int draw_command(const DrawRequest& request, bool json, std::ostream& out);

@@ -12,20 +12,21 @@
 
 namespace symbol_host {
 
-std::optional<standin::PartDescription> default_part(std::string_view progid) {
+std::optional<standin::PartDescription> default_part(const platform::CLSID& definition) {
     using standin::PortValues;
-    // Each definition's embedded part: PdbCode, PartLength, PartBendRadius,
+    // Each definition's embedded part, by the class id of the definition (so that any spelling
+    // of its programmatic id finds it): PdbCode, PartLength, PartBendRadius,
     // PartTangentLength, PartPortOffset, then its ports by index with width and depth.
-    static const std::pair<std::string_view, standin::PartDescription> parts[] = {
-        {"TarnVTeeDownCableTray.CVTDownCableTray",
+    static const std::pair<platform::CLSID, standin::PartDescription> parts[] = {
+        {platform::guid("{2E86BB39-40C5-4E64-A373-E9F8AC4F8DE2}"),  // the vertical tee down
          {71, 0, 0.2, 0.05, 0.01, {{1, PortValues{0.3, 0.1}}, {2, PortValues{0.3, 0.1}}, {3, PortValues{0.3, 0.1}}}}},
-        {"TarnCTVerDownTeeSideBr.CTVDownTSideBr",
+        {platform::guid("{BD4EDF03-0067-4024-8055-8A907E1F7E75}"),  // the vertical downward tee side branch
          {83, 0, 0, 0.05, 0.01, {{1, PortValues{0.3, 0.1}}, {2, PortValues{0.3, 0.1}}, {3, PortValues{0.2, 0.08}}}}},
-        {"TarnSredCableTray.CSredCableTray",
+        {platform::guid("{3241C991-E00B-4285-B5F6-4FCF4BE8F189}"),  // the concentric reducer
          {171, 1, 0, 0.2, 0.01, {{1, PortValues{0.6, 0.1}}, {2, PortValues{0.3, 0.1}}}}},
     };
-    for (const auto& [name, part] : parts)
-        if (name == progid) return part;
+    for (const auto& [clsid, part] : parts)
+        if (clsid == definition) return part;
     return std::nullopt;
 }
 
@@ -148,6 +149,11 @@ standin::PartDescription read_part_file(const std::string& path) {
         throw SetupError("cannot read part file '" + path + "': " + e.what());
     }
     if (!repeated.empty()) throw SetupError("part file '" + path + "': field \"" + repeated + "\" given twice");
+    // A port without its index would silently become port 0.
+    if (j.is_object() && j.contains("Ports") && j["Ports"].is_array())
+        for (std::size_t i = 0; i < j["Ports"].size(); ++i)
+            if (j["Ports"][i].is_object() && !j["Ports"][i].contains("PortIndex"))
+                throw SetupError("part file '" + path + "': Ports[" + std::to_string(i) + "] has no PortIndex");
     try {
         return j.get<standin::PartDescription>();
     } catch (const std::exception& e) {

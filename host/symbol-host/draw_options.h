@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/guid.h"
 #include "standin/parts.h"
 
 namespace symbol_host {
@@ -18,8 +19,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The embedded default part of a definition; none for a definition without one.
-std::optional<standin::PartDescription> default_part(std::string_view progid);
+// The embedded default part of the definition with class id `definition`; none for a
+// definition without one.
+std::optional<standin::PartDescription> default_part(const platform::CLSID& definition);
 
 // A finite number, the whole text; SetupError naming `what` otherwise.
 double parse_number(std::string_view text, std::string_view what);

@@ -52,6 +52,8 @@ TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
         "port-field-twice.json", R"({"Ports": [{"PortIndex": 1, "PortWidth": 0.3, "PortWidth": 0.4}]})");
     const std::string deeply_nested =
         part_file("deep.json", R"({"Ports": [)" + std::string(100000, '[') + std::string(100000, ']') + "]}");
+    const std::string no_port_index = part_file(
+        "no-port-index.json", R"({"Ports": [{"PortIndex": 1, "PortWidth": 0.3}, {"PortWidth": 0.3}]})");
     const std::string binary = part_file("binary.json", std::string("\0\x01\n\xff\xfe{\x80\n", 8));
     const auto draw = [](std::vector<std::string> options) {
         options.insert(options.begin(), {"draw", kTeeDown});
@@ -88,6 +90,8 @@ TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
         {"part file with a port field twice", draw({"--part", port_field_twice}), {"\"PortWidth\" given twice"}},
         {"part file nested deeply", draw({"--part", deeply_nested}), {deeply_nested, "Ports[0]"}},
         {"part file that is binary", draw({"--part", binary}), {binary, "JSON"}},
+        {"part file port without PortIndex", draw({"--part", no_port_index}),
+         {no_port_index, "Ports[1] has no PortIndex"}},
         {"part file named by an empty text", draw({"--part", ""}), {"part file ''"}},
         {"part file given twice", draw({"--part", bad_json, "--part", not_object}), {"--part"}},
         {"part file named with a line end", draw({"--part", "no\nsuch.json"}), {"no\\x0Asuch.json"}},
@@ -112,8 +116,11 @@ TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
         {"port index above 32 bits", draw({"--set", "Port99999999999.PortWidth=1"}), {"99999999999"}},
         {"field value too large", draw({"--set", "PartLength=-1e999"}), {"PartLength", "-1e999", "too large"}},
         {"--set without a text", draw({"--set"}), {"--set"}},
+        // aspects: matched exactly as declared
+        {"aspect in the wrong case", draw({"--aspect", "physical"}), {"'physical'", "it has Physical, Operation"}},
+        {"aspect not declared", draw({"--aspect", "Physical", "--aspect", "Foo"}), {"'Foo'", "Physical, Operation"}},
         // the command line itself
-        {"no command", {}, {"subcommand"}},
+        {"options without a command", {"--json"}, {"command is required"}},
         {"unknown command", {"paint"}, {"paint"}},
         {"describe without PROGID", {"describe"}, {"PROGID"}},
         {"draw without PROGID", {"draw"}, {"PROGID"}},
