@@ -72,6 +72,9 @@ com_ptr<host::ShapeFactory> new_shape_factory();
 struct Xyz {
     double x = 0, y = 0, z = 0;
 };
+// Component by component.
+inline Xyz operator+(const Xyz& a, const Xyz& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Xyz operator-(const Xyz& a, const Xyz& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Xyz coordinates(host::PositionValue* position);
 Xyz coordinates(host::VectorValue* vector);
 

@@ -24,9 +24,6 @@ using platform::Variant;
 using platform::VARIANT;
 using symbols::Xyz;
 
-inline Xyz operator+(const Xyz& a, const Xyz& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Xyz operator-(const Xyz& a, const Xyz& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 // ---- construction geometry (no resource manager) ----
 
 using symbols::line_between;
