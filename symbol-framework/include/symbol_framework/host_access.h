@@ -15,6 +15,7 @@
 #include "platform/safearray.h"
 #include "platform/variant.h"
 #include "symbol_framework/errors.h"
+#include "symbol_framework/floating_point.h"
 
 namespace symbols {
 
@@ -24,6 +25,14 @@ using platform::IDispatch;
 using platform::IUnknown;
 using platform::Variant;
 using platform::VARIANT;
+
+// The check of every host call a library makes: a failing code, or a floating-point failure
+// of the arithmetic done so far, throws ComError.
+inline platform::HRESULT hcall(platform::HRESULT hr) {
+    platform::check(hr);
+    check_fp();
+    return hr;
+}
 
 // The object behind a reference; an empty one is a failure (E_POINTER), as a call through an
 // unset object variable is.
