@@ -10,6 +10,7 @@
 
 namespace {
 
+using fitting::failure_of;
 using platform::com_ptr;
 using platform::Variant;
 
@@ -18,15 +19,6 @@ Variant output_names(const std::vector<std::u16string>& names) {
     platform::SafeArray array(platform::VT_BSTR, 1, static_cast<std::uint32_t>(names.size()));
     for (std::size_t i = 0; i < names.size(); ++i) array.put(static_cast<std::int32_t>(i + 1), names[i]);
     return Variant::adopt_array(array.detach());
-}
-
-platform::HRESULT failure_of(const std::function<void()>& act) {
-    try {
-        act();
-    } catch (const platform::ComError& e) {
-        return e.code();
-    }
-    return platform::S_OK;
 }
 
 using Outputs = HostTest;
