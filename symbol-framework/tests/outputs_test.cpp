@@ -2,6 +2,12 @@
 // and a port placed at its end face's centre moved by the offset.
 #include "symbol_framework/outputs.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/safearray.h"
 #include "standin/host_object.h"
 #include "standin/output.h"
@@ -83,6 +89,101 @@ TEST_F(Outputs, APortWithoutANameIsMadeAndNotAdded) {
         platform::DISP_E_BADINDEX);
     EXPECT_EQ(standin::calls_made("CreateCableTrayNozzleFromPart"), 1);
     EXPECT_TRUE(standin::collected_outputs(collector.get()).empty());
+}
+
+// A port on an end face: its location is the face's centre (given, or read back from the
+// object that holds it) moved by the offset against its outward direction (that direction
+// read back from the host's new vector, or taken as given), or the centre itself without an
+// offset. The host calls up to the port's creation show which values were read back.
+TEST_F(Outputs, APortOnAnEndFaceIsPlacedFromItsCentreAndOffset) {
+    using Calls = std::vector<std::string>;
+    using Direction = symbols::PortOffset::Direction;
+    struct Case {
+        const char* name;
+        bool centreObject;
+        std::optional<symbols::PortOffset> offset;
+        standin::Coordinates at;
+        Calls readsBeforeCreation;  // after the direction and depth vectors are set
+    };
+    const Case cases[] = {
+        {"given centre, offset along the given direction", false, symbols::PortOffset{0.25, Direction::Given},
+         {1.25, 2, 3}, {}},
+        {"given centre, offset along the direction read back", false, symbols::PortOffset{0.25, Direction::ReadBack},
+         {1.25, 2, 3}, {"X", "Y", "Z"}},
+        {"centre read back, offset along the direction read back", true,
+         symbols::PortOffset{0.25, Direction::ReadBack}, {1.25, 2, 3}, {"X", "Y", "Z", "X", "Y", "Z"}},
+        {"centre read back, no offset", true, std::nullopt, {1, 2, 3}, {"X", "Y", "Z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        com_ptr<host::CatalogPart> part;
+        com_ptr<platform::IDispatch> collector;
+        com_ptr<host::PositionValue> centre;
+        const auto prepare = [&] {
+            part = fitting::two_port_part();
+            collector = standin::make_output_collector();
+            centre = symbols::new_position(1, 2, 3);
+        };
+        const auto act = [&] {
+            const symbols::PortSpec spec = c.centreObject ? symbols::port_at(centre.get(), {-1, 0, 0}, {0, 0, 1})
+                                                          : symbols::port_at({1, 2, 3}, {-1, 0, 0}, {0, 0, 1});
+            symbols::add_end_face_port(part, collector.get(), 2, spec, c.offset, nullptr,
+                                       symbols::fixed_name(u"Port"));
+        };
+
+        Calls expected = {"SetCoordinates", "SetCoordinates"};
+        expected.insert(expected.end(), c.readsBeforeCreation.begin(), c.readsBeforeCreation.end());
+        expected.insert(expected.end(), {"SetCoordinates", "CreateCableTrayNozzleFromPart"});
+        Calls calls = fitting::host_call_order(prepare, act, {"SetCoordinates", "X", "Y", "Z",
+                                                              "CreateCableTrayNozzleFromPart"});
+        calls.resize(std::min(calls.size(), expected.size()));
+        EXPECT_EQ(calls, expected);
+
+        prepare();
+        act();
+        const auto outputs = standin::collected_outputs(collector.get());
+        ASSERT_EQ(outputs.size(), 1u);
+        EXPECT_EQ(outputs[0].name, "Port");
+        const auto placed = standin::placed_port(outputs[0].object.get());
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(placed->port_index, 2);
+        EXPECT_EQ(*placed->location, c.at);
+        EXPECT_EQ(*placed->direction, (standin::Coordinates{-1, 0, 0}));
+        EXPECT_EQ(*placed->secondary_direction, (standin::Coordinates{0, 0, 1}));
+    }
+}
+
+// The ports of a body are numbered and named in order; a location object handed in takes port
+// 1's location, and every later port gets a new one.
+TEST_F(Outputs, EndFacePortsAreAddedInOrderPortOneOnTheLocationHandedIn) {
+    auto part = fitting::two_port_part();
+    const auto collector = standin::make_output_collector();
+    const auto firstLocation = symbols::new_position(9, 9, 9);
+    const std::array<symbols::PortSpec, 2> ports = {symbols::port_at({-1, 0, 0}, {-1, 0, 0}, {0, 0, 1}),
+                                                    symbols::port_at({1, 0, 0}, {1, 0, 0}, {0, 0, 1})};
+    symbols::add_end_face_ports(part, collector.get(), ports,
+                                symbols::PortOffset{0.01, symbols::PortOffset::Direction::Given},
+                                {symbols::fixed_name(u"A"), symbols::fixed_name(u"B")}, firstLocation);
+
+    const auto outputs = standin::collected_outputs(collector.get());
+    ASSERT_EQ(outputs.size(), 2u);
+    const struct {
+        const char* name;
+        std::int32_t index;
+        standin::Coordinates at;
+    } expected[] = {{"A", 1, {-0.99, 0, 0}}, {"B", 2, {0.99, 0, 0}}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(outputs[i].name, expected[i].name);
+        const auto placed = standin::placed_port(outputs[i].object.get());
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(placed->port_index, expected[i].index);
+        EXPECT_EQ(*placed->location, expected[i].at);
+    }
+    EXPECT_EQ(standin::placed_port(outputs[0].object.get())->location_object, static_cast<const void*>(
+                  com_ptr<platform::IUnknown>(firstLocation).get()));
+    EXPECT_NE(standin::placed_port(outputs[1].object.get())->location_object,
+              standin::placed_port(outputs[0].object.get())->location_object);
 }
 
 }  // namespace
