@@ -27,6 +27,18 @@ Variant output_names(const std::vector<std::u16string>& names) {
     return Variant::adopt_array(array.detach());
 }
 
+// Output `output` of the collection is the port `index` under the name `name`, placed at `at`.
+void expect_port(platform::IDispatch* collector, std::size_t output, const char* name, std::int32_t index,
+                 const standin::Coordinates& at) {
+    const auto outputs = standin::collected_outputs(collector);
+    ASSERT_GT(outputs.size(), output);
+    EXPECT_EQ(outputs[output].name, name);
+    const auto placed = standin::placed_port(outputs[output].object.get());
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->port_index, index);
+    EXPECT_EQ(*placed->location, at);
+}
+
 using Outputs = HostTest;
 
 // Every namer of one DeclaredNames takes the next element; a fixed name takes none; past the
@@ -66,14 +78,9 @@ TEST_F(Outputs, APortIsAddedUnderTheNameAskedOnceItIsMade) {
     EXPECT_FALSE(location);
     EXPECT_FALSE(direction);
     EXPECT_FALSE(second);
-    const auto outputs = standin::collected_outputs(collector.get());
-    ASSERT_EQ(outputs.size(), 1u);
-    EXPECT_EQ(outputs[0].name, "Port");
-    const auto placed = standin::placed_port(outputs[0].object.get());
-    ASSERT_TRUE(placed);
-    EXPECT_EQ(placed->port_index, 2);
+    EXPECT_EQ(standin::collected_outputs(collector.get()).size(), 1u);
     // Moved by the offset against the outward direction: into the body.
-    EXPECT_EQ(*placed->location, (standin::Coordinates{1.25, 2, 3}));
+    expect_port(collector.get(), 0, "Port", 2, {1.25, 2, 3});
 }
 
 TEST_F(Outputs, APortWithoutANameIsMadeAndNotAdded) {
@@ -143,11 +150,9 @@ TEST_F(Outputs, APortOnAnEndFaceIsPlacedFromItsCentreAndOffset) {
         act();
         const auto outputs = standin::collected_outputs(collector.get());
         ASSERT_EQ(outputs.size(), 1u);
-        EXPECT_EQ(outputs[0].name, "Port");
+        expect_port(collector.get(), 0, "Port", 2, c.at);
         const auto placed = standin::placed_port(outputs[0].object.get());
         ASSERT_TRUE(placed);
-        EXPECT_EQ(placed->port_index, 2);
-        EXPECT_EQ(*placed->location, c.at);
         EXPECT_EQ(*placed->direction, (standin::Coordinates{-1, 0, 0}));
         EXPECT_EQ(*placed->secondary_direction, (standin::Coordinates{0, 0, 1}));
     }
@@ -167,19 +172,8 @@ TEST_F(Outputs, EndFacePortsAreAddedInOrderPortOneOnTheLocationHandedIn) {
 
     const auto outputs = standin::collected_outputs(collector.get());
     ASSERT_EQ(outputs.size(), 2u);
-    const struct {
-        const char* name;
-        std::int32_t index;
-        standin::Coordinates at;
-    } expected[] = {{"A", 1, {-0.99, 0, 0}}, {"B", 2, {0.99, 0, 0}}};
-    for (std::size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(outputs[i].name, expected[i].name);
-        const auto placed = standin::placed_port(outputs[i].object.get());
-        ASSERT_TRUE(placed);
-        EXPECT_EQ(placed->port_index, expected[i].index);
-        EXPECT_EQ(*placed->location, expected[i].at);
-    }
+    expect_port(collector.get(), 0, "A", 1, {-0.99, 0, 0});
+    expect_port(collector.get(), 1, "B", 2, {0.99, 0, 0});
     EXPECT_EQ(standin::placed_port(outputs[0].object.get())->location_object, static_cast<const void*>(
                   com_ptr<platform::IUnknown>(firstLocation).get()));
     EXPECT_NE(standin::placed_port(outputs[1].object.get())->location_object,
