@@ -15,12 +15,6 @@ namespace {
 using platform::E_FAIL;
 using platform::S_OK;
 
-// A part that every construction can draw from, and inputs for every code.
-standin::PartDescription part_with_code(std::int32_t code) {
-    return tray_part(code, 0.1, 0.05, 0.01);
-}
-const Inputs kAllInputs{0.6, 0.2, 0.05, 0.05, 0.05};
-
 using Names = std::vector<std::string>;
 const Names kPhysicalNames{"FrontTeeSection", "RearTeeSection", "CurvedSection", "CurvedSection2",
                            "CTTeePort1",      "CTTeePort2",     "CTTeePort3"};
