@@ -22,10 +22,12 @@ namespace {
 }  // namespace
 
 int register_command(const std::string& library, bool unregister, bool as_json, std::ostream& out) {
+    require_printable(library, "the library's name", as_json);
+    require_printable(platform::registry_path(), "the registry's name", as_json);
     std::vector<std::string> lines;
     const platform::HRESULT hr =
         unregister ? platform::unregister_library(library, &lines) : platform::register_library(library, &lines);
-    if (platform::FAILED(hr)) registry_failure(std::string(unregister ? "cannot unregister '" : "cannot register '") + library + "'", hr);
+    if (platform::FAILED(hr)) registry_failure(std::string(unregister ? "cannot unregister " : "cannot register ") + quoted_prefix(library), hr);
     if (as_json) {
         out << json{{"library", library},
                     {"registry", platform::registry_path()},
