@@ -140,15 +140,19 @@ private:
         return false;
     }
 
-    // Where the innermost open value is, as "Ports[0].PortWidth" reads.
-    std::string where() const {
+    // Where the innermost open array or object is, as "Ports[0]" reads; with `next`, where
+    // the next value in it goes ("Ports[0].PortWidth").
+    std::string where(bool next) const {
         std::string path;
-        for (std::size_t i = 1; i < open_.size(); ++i) {
+        const auto step = [&](const json& parent, const std::string& name, std::size_t index) {
+            if (parent.is_array()) path += "[" + std::to_string(index) + "]";
+            else path += (path.empty() ? "" : ".") + text_prefix(name);
+        };
+        for (std::size_t i = 1; i < open_.size() && path.size() <= 200; ++i) {
             const json& parent = *open_[i - 1].value;
-            if (parent.is_array()) path += "[" + std::to_string(parent.size() - 1) + "]";
-            else path += (path.empty() ? "" : ".") + open_[i].name;
-            if (path.size() > 200) break;
+            step(parent, open_[i].name, parent.size() - 1);
         }
+        if (next && !open_.empty()) step(*open_.back().value, key_, open_.back().value->size());
         return path.empty() ? "the top" : text_prefix(path, 200);
     }
 
@@ -167,7 +171,7 @@ private:
         auto [slot, inserted] = parent.get_ref<json::object_t&>().try_emplace(key_);
         if (!inserted && limits_.refuse_repeated_keys) {
             fail("member \"" + text_prefix(key_) + "\" given twice" +
-                 (open_.size() > 1 ? " in " + where() : std::string()));
+                 (open_.size() > 1 ? " in " + where(false) : std::string()));
             return nullptr;
         }
         slot->second = std::forward<V>(value);
@@ -176,7 +180,7 @@ private:
 
     bool open(json empty) {
         if (open_.size() >= limits_.max_depth) {
-            return fail("nested deeper than " + std::to_string(limits_.max_depth) + " levels in " + where());
+            return fail("nested deeper than " + std::to_string(limits_.max_depth) + " levels in " + where(true));
         }
         std::string name = open_.empty() || open_.back().value->is_array() ? std::string() : key_;
         json* slot = add(std::move(empty));
