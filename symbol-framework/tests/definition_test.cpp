@@ -79,6 +79,8 @@ json input(int position, const char* name, const char* description, double defau
     return j;
 }
 
+// `outputs` (and the inputs of `declaration`) are arrays: a braced list of one element would
+// be read as that element, so such a list is written json::array({...}).
 json representation(const char* name, int mask, json outputs) {
     json j = entry(name, name, symbols::RepresentationOptionWord);
     j["aspectMask"] = mask;
@@ -124,12 +126,12 @@ std::vector<LibraryCase> library_cases() {
                      {part, input(2, "Length", "Body length", 0.25), input(3, "Angle", "Turn angle", 1.5)},
                      {representation("Physical", 1,
                                      {body, entry("Both", "Under both", 0), entry("Wall", "Wall surface", 0)}),
-                      representation("Operation", 64, {entry("Both", "Under both", 0)})})},
+                      representation("Operation", 64, json::array({entry("Both", "Under both", 0)}))})},
         // A table without inputs declares the catalog part alone; "Operation" still gets its
         // representation, empty, and its handler.
         {"bare fitting", fitting::bare_fitting(),
-         declaration("TestSymbols.CBareFitting", {part},
-                     {representation("Physical", 1, {body}), representation("Operation", 64, json::array())})},
+         declaration("TestSymbols.CBareFitting", json::array({part}),
+                     {representation("Physical", 1, json::array({body})), representation("Operation", 64, json::array())})},
     };
 }
 
