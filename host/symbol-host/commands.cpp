@@ -60,7 +60,7 @@ com_ptr<host::IJDUserSymbolServices> create_definition(const std::string& progid
     const HRESULT hr = platform::create_instance(progid, host::IJDUserSymbolServices::iid, services.put_void());
     if (FAILED(hr)) {
         const std::string why = platform::last_error();
-        throw SetupError("cannot create '" + progid + "': " + (why.empty() ? platform::describe_hresult(hr) : why));
+        throw SetupError("cannot create " + quoted_prefix(progid) + ": " + (why.empty() ? platform::describe_hresult(hr) : why));
     }
     return services;
 }
@@ -78,7 +78,17 @@ com_ptr<platform::IDispatch> instanciate(host::IJDUserSymbolServices* services, 
 
 }  // namespace
 
+void require_printable(const std::string& text, const std::string& what, bool as_json) {
+    if (!as_json) return;
+    try {
+        (void)json(text).dump();
+    } catch (const json::type_error&) {
+        throw SetupError(what + " is not UTF-8 text, which --json cannot print");
+    }
+}
+
 int describe_command(const std::string& progid, bool as_json, std::ostream& out) {
+    require_printable(progid, "the programmatic id", as_json);
     const auto services = create_definition(progid);
     const auto entity = instanciate(services.get(), progid);
     json j = {{"definition", progid}};
@@ -93,6 +103,8 @@ int describe_command(const std::string& progid, bool as_json, std::ostream& out)
 }
 
 int draw_command(const DrawRequest& request, bool as_json, std::ostream& out) {
+    require_printable(request.progid, "the programmatic id", as_json);
+    for (const auto& aspect : request.aspects) require_printable(aspect, "--aspect " + quoted_prefix(aspect), as_json);
     const auto services = create_definition(request.progid);
     const auto entity = instanciate(services.get(), request.progid);
     const standin::SymbolDeclaration declaration = standin::declaration_of(entity.get());
@@ -131,10 +143,13 @@ int draw_command(const DrawRequest& request, bool as_json, std::ostream& out) {
     for (const auto& input : declaration.inputs)
         if (!input.part) inputs.emplace_back(input.name, input.default_value ? input.default_value->value : 0.0);
     for (const auto& assignment : request.inputs) {
-        const auto [name, text] = split_assignment(assignment, "--input");
+        // Named, not bound as a structured binding: a lambda cannot capture one in C++17.
+        const auto assigned = split_assignment(assignment, "--input");
+        const std::string& name = assigned.first;
         auto it = std::find_if(inputs.begin(), inputs.end(), [&](const auto& in) { return in.first == name; });
-        if (it == inputs.end()) throw SetupError("--input: '" + request.progid + "' has no input '" + name + "'");
-        it->second = parse_number(text, "--input " + name);
+        if (it == inputs.end())
+            throw SetupError("--input: " + quoted_prefix(request.progid) + " has no input " + quoted_prefix(name));
+        it->second = parse_number(assigned.second, "--input " + name);
     }
 
     const auto catalog_part = standin::make_catalog_part(part);

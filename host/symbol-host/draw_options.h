@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bounded_input.h"
 #include "platform/guid.h"
 #include "standin/parts.h"
 
@@ -18,6 +19,13 @@ class SetupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// `text` in single quotes as a message shows a name or value: a long one only by its start.
+inline std::string quoted_prefix(std::string_view text) { return "'" + platform::text_prefix(text) + "'"; }
+
+// The largest part file read, and how deeply its JSON may nest (a part needs 3 levels).
+inline constexpr std::size_t kMaxPartFileBytes = platform::kMaxInputFileBytes;
+inline constexpr std::size_t kMaxPartFileDepth = 16;
 
 // The embedded default part of the definition with class id `definition`; none for a
 // definition without one.

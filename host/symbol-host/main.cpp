@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "platform/bounded_input.h"
 #include "platform/error.h"
 
 namespace {
@@ -16,7 +17,8 @@ namespace {
 // the message stays on one line.
 int setup_error(const std::string& message) {
     std::string line = "symbol-host: ";
-    for (const char c : message) {
+    // Names in messages are cut short where they are quoted; this bounds whatever else comes.
+    for (const char c : platform::text_prefix(message, 4096)) {
         const auto u = static_cast<unsigned char>(c);
         if (u >= 0x20 && u != 0x7F) {
             line += c;
@@ -152,7 +154,7 @@ int main(int argc, char** argv) {
         const auto rest = app.remaining();
         if (app.get_subcommands().empty() && !rest.empty())
             return setup_error(std::string("unknown ") + (rest.front().rfind('-', 0) == 0 ? "option" : "command") +
-                               " '" + rest.front() + "'");
+                               " " + quoted_prefix(rest.front()));
         return setup_error(e.what());
     }
 

@@ -60,9 +60,11 @@ std::string library_summary(const std::string& library, const platform::LibraryD
 }  // namespace
 
 int register_command(const std::string& library, bool unregister, bool verbose, bool as_json, std::ostream& out) {
+    require_printable(library, "the library's name", as_json);
+    require_printable(platform::registry_path(), "the registry's name", as_json);
     platform::LibraryDescription description;
     platform::HRESULT hr = platform::describe_library(library, &description);
-    const std::string refused = std::string(unregister ? "cannot unregister '" : "cannot register '") + library + "'";
+    const std::string refused = std::string(unregister ? "cannot unregister " : "cannot register ") + quoted_prefix(library);
     if (platform::FAILED(hr)) registry_failure(refused, hr);
     const std::string registry = platform::registry_path();
     const FileStamp before = stamp_of(registry);

@@ -8,6 +8,7 @@
 #include "standin/host_object.h"
 #include "standin/output.h"
 #include "tee_down_support.h"
+#include "symbol_testing/fault_sweep.h"
 
 namespace vtdown::test {
 namespace {
@@ -317,4 +318,18 @@ TEST(TeeDownRequests, ChainsPassOverCurvesTooShortToCount) {
 }
 
 }  // namespace
+
+// Every host call of every request failing in turn, for each code served in both aspects,
+// and of InstanciateDefinition.
+TEST(TeeDownRequests, EveryHostCallThatFailsFailsTheRequestCleanly) {
+    for (const Aspect aspect : kAspects) {
+        for (const std::int32_t code : {1, 0, 71, 73, 75, 77, 163, 199}) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(code));
+            const auto request = [&] { return invoke(aspect, part_with_code(code), kAllInputs); };
+            EXPECT_GT(symbols::test::sweep_host_failures(request), 0);
+        }
+    }
+    EXPECT_GT(symbols::test::sweep_instanciate_failures(linked_definition), 0);
+}
+
 }  // namespace vtdown::test
