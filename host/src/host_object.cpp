@@ -1,5 +1,6 @@
 #include "standin/host_object.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -12,8 +13,6 @@
 namespace standin {
 
 namespace {
-
-std::atomic<std::int64_t> g_live{0};
 
 struct Fault {
     std::string member;
@@ -63,10 +62,82 @@ FaultState& state() {
 
 }  // namespace
 
-std::int64_t live_objects() noexcept { return g_live.load(); }
+// ---- the count of live host objects ----
 
-StandinObject::StandinObject() noexcept { ++g_live; }
-StandinObject::~StandinObject() { --g_live; }
+namespace {
+
+// Host objects are made and released by the hundred per drawing, on every drawing thread at
+// once, so the count has a part per thread: a thread changes only its own part (an object
+// released on another thread than the one that made it leaves one part high and the other
+// low), and the count is the sum of the parts. The sum is exact whenever no thread makes or
+// releases a host object meanwhile, which is when a test asks.
+struct LiveParts {
+    std::mutex mutex;
+    std::vector<const std::atomic<std::int64_t>*> parts;  // of the threads that have one
+    std::atomic<std::int64_t> ended{0};                  // the parts of threads that have ended
+};
+
+LiveParts& live_parts() {
+    static LiveParts* parts = new LiveParts;  // never destroyed: threads may end after exit starts
+    return *parts;
+}
+
+// Trivially constructible and destructible, so that it stays usable while the thread's
+// other objects are destroyed; once the thread's part has been added to `ended`, changes go
+// there directly.
+struct LivePart {
+    std::atomic<std::int64_t> count;
+    bool attached;
+    bool closed;
+};
+thread_local LivePart t_live{};
+
+struct LivePartCloser {
+    ~LivePartCloser() {
+        LiveParts& all = live_parts();
+        std::lock_guard lock(all.mutex);
+        all.ended += t_live.count.load(std::memory_order_relaxed);
+        all.parts.erase(std::find(all.parts.begin(), all.parts.end(), &t_live.count));
+        t_live.closed = true;
+    }
+};
+thread_local LivePartCloser t_live_closer;
+
+void attach_live_part() noexcept {
+    LiveParts& all = live_parts();
+    try {
+        std::lock_guard lock(all.mutex);
+        all.parts.push_back(&t_live.count);
+        (void)&t_live_closer;  // makes sure the part is added to `ended` when the thread ends
+        t_live.attached = true;
+    } catch (...) {
+        t_live.closed = true;  // no room for the part: this thread counts in `ended`
+    }
+}
+
+// Only the owning thread writes its part, so a plain load and store do (no locked
+// instruction); the reader sums with loads of its own.
+void change_live(std::int64_t by) noexcept {
+    if (!t_live.attached && !t_live.closed) attach_live_part();
+    if (t_live.closed) {
+        live_parts().ended.fetch_add(by, std::memory_order_relaxed);
+        return;
+    }
+    t_live.count.store(t_live.count.load(std::memory_order_relaxed) + by, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+std::int64_t live_objects() noexcept {
+    LiveParts& all = live_parts();
+    std::lock_guard lock(all.mutex);
+    std::int64_t sum = all.ended.load(std::memory_order_relaxed);
+    for (const auto* part : all.parts) sum += part->load(std::memory_order_relaxed);
+    return sum;
+}
+
+StandinObject::StandinObject() noexcept { change_live(+1); }
+StandinObject::~StandinObject() { change_live(-1); }
 
 // ---- memory of host objects ----
 
