@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -25,8 +26,8 @@ struct Counter {
     std::int64_t calls = 0;
 };
 
+// The faults armed on one thread and the calls made on it.
 struct FaultState {
-    std::mutex mutex;
     std::vector<Fault> faults;
     std::deque<Counter> counters;
     std::unordered_map<std::string_view, Counter*> by_name;  // views of the counters' names
@@ -55,9 +56,32 @@ struct FaultState {
     }
 };
 
-FaultState& state() {
-    static FaultState s;
-    return s;
+// Each thread counts its own calls and fires its own faults: a test arms a fault on the
+// thread that draws, and threads drawing at once neither share the counters nor fail each
+// other's calls. The state is made on the thread's first use of fault injection and given
+// back when the thread ends; host calls made after that (while the thread's other objects
+// are destroyed) are not counted.
+struct ThreadFaults {
+    FaultState* state;
+    bool closed;
+};
+thread_local ThreadFaults t_faults{};  // trivially destructible, so usable to the end
+
+struct ThreadFaultsCloser {
+    ~ThreadFaultsCloser() {
+        delete t_faults.state;
+        t_faults = {nullptr, true};
+    }
+};
+thread_local ThreadFaultsCloser t_faults_closer;
+
+// The calling thread's state; null once the thread has given it back.
+FaultState* state() {
+    if (!t_faults.state && !t_faults.closed) {
+        (void)&t_faults_closer;  // makes sure the state is given back when the thread ends
+        t_faults.state = new FaultState;
+    }
+    return t_faults.state;
 }
 
 }  // namespace
@@ -92,8 +116,14 @@ struct LivePart {
 };
 thread_local LivePart t_live{};
 
+// The compiler may set up every thread_local of this file at the first use of any of them,
+// so the closer may run on a thread whose part was never attached.
 struct LivePartCloser {
     ~LivePartCloser() {
+        if (!t_live.attached) {
+            t_live.closed = true;
+            return;
+        }
         LiveParts& all = live_parts();
         std::lock_guard lock(all.mutex);
         all.ended += t_live.count.load(std::memory_order_relaxed);
@@ -242,44 +272,49 @@ void StandinObject::operator delete(void* block, std::size_t size) noexcept {
 }
 
 void fail_call(std::string_view member, int nth) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
+    FaultState* s = state();
+    if (!s) throw std::logic_error("fail_call on a thread that is ending");
     detail::g_counting = true;
-    const std::int64_t made = member == "*" ? s.all_calls : s.counter(member).calls;
-    s.faults.push_back({std::string(member), made + nth});
+    const std::int64_t made = member == "*" ? s->all_calls : s->counter(member).calls;
+    s->faults.push_back({std::string(member), made + nth});
 }
 
 void clear_faults() noexcept {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
     detail::g_counting = true;
-    s.faults.clear();
-    for (Counter& c : s.counters) c.calls = 0;
-    s.all_calls = 0;
+    FaultState* s = nullptr;
+    try {
+        s = state();
+    } catch (...) {
+        return;  // nothing armed or counted on this thread yet, so nothing to clear
+    }
+    if (!s) return;
+    s->faults.clear();
+    for (Counter& c : s->counters) c.calls = 0;
+    s->all_calls = 0;
 }
 
 std::int64_t calls_made(std::string_view member) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
     detail::g_counting = true;
-    if (member == "*") return s.all_calls;
-    const auto it = s.by_name.find(member);
-    return it == s.by_name.end() ? 0 : it->second->calls;
+    const FaultState* s = state();
+    if (!s) return 0;
+    if (member == "*") return s->all_calls;
+    const auto it = s->by_name.find(member);
+    return it == s->by_name.end() ? 0 : it->second->calls;
 }
 
 namespace detail {
 std::atomic<bool> g_counting{false};
 
 bool count_call(std::string_view member) noexcept {
-    auto& s = state();
     try {
-        std::lock_guard lock(s.mutex);
-        const std::int64_t n = ++s.counter(member).calls;
-        const std::int64_t all = ++s.all_calls;
-        for (auto it = s.faults.begin(); it != s.faults.end(); ++it) {
+        FaultState* s = state();
+        if (!s) return false;
+        const std::int64_t n = ++s->counter(member).calls;
+        const std::int64_t all = ++s->all_calls;
+        for (auto it = s->faults.begin(); it != s->faults.end(); ++it) {
             const bool fires = it->member == "*" ? it->fires_at == all : (it->member == member && it->fires_at == n);
             if (fires) {
-                s.faults.erase(it);
+                s->faults.erase(it);
                 return true;
             }
         }
