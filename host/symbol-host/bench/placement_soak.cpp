@@ -14,10 +14,11 @@
 // leak of a single byte per placement would already add more than that over 100 000.
 #include <unistd.h>
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,27 +63,63 @@ bool place(const Turn& turn) {
     return physical && operation;
 }
 
-// Placements `from` + 1 to `to`, shared out over `threads` threads; the number of the first
-// that failed, or 0.
-std::size_t place_all(std::size_t from, std::size_t to, unsigned threads) {
-    static const std::vector<Turn> all = turns();
-    std::atomic<std::size_t> next{from};
-    std::atomic<std::size_t> failed{0};
-    const auto work = [&] {
-        for (std::size_t n; (n = next.fetch_add(1)) < to;) {
+// The drawing threads, kept for the whole run so that each keeps its own memory: they draw
+// placement after placement until `until` is reached, then wait for it to be raised.
+class Workers {
+public:
+    explicit Workers(unsigned threads) {
+        for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+    }
+    ~Workers() {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        raised_.notify_all();
+        for (auto& w : workers_) w.join();
+    }
+
+    // Draws placements up to number `until` and waits until every thread is idle again; the
+    // number of the first that failed, or 0.
+    std::size_t place_until(std::size_t until) {
+        std::unique_lock lock(mutex_);
+        until_ = until;
+        raised_.notify_all();
+        idle_.wait(lock, [&] { return waiting_ == workers_.size() && next_ >= until_; });
+        return failed_;
+    }
+
+private:
+    void work() {
+        static const std::vector<Turn> all = turns();
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (ending_) return;
+            if (next_ >= until_) {
+                ++waiting_;
+                idle_.notify_all();
+                raised_.wait(lock, [&] { return ending_ || next_ < until_; });
+                --waiting_;
+                continue;
+            }
+            const std::size_t n = next_++;
+            lock.unlock();
+            bool placed = false;
             try {
-                if (place(all[n % all.size()])) continue;
+                placed = place(all[n % all.size()]);
             } catch (...) {
             }
-            std::size_t none = 0;
-            failed.compare_exchange_strong(none, n + 1);
+            lock.lock();
+            if (!placed && !failed_) failed_ = n + 1;
         }
-    };
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
-    for (auto& w : workers) w.join();
-    return failed;
-}
+    }
+
+    std::mutex mutex_;
+    std::condition_variable raised_, idle_;
+    std::size_t next_ = 0, until_ = 0, waiting_ = 0, failed_ = 0;
+    bool ending_ = false;
+    std::vector<std::thread> workers_;
+};
 
 }  // namespace
 
@@ -103,18 +140,16 @@ int main(int argc, char** argv) {
         return f;
     };
     show("before the first", 0, footprint());
-    std::size_t done = 0;
-    Footprint warm{};
+    Workers workers(threads);
+    Footprint warm{}, end{};
     for (const std::size_t until : {kWarmUp, placements / 2, placements}) {
-        if (const std::size_t failed = place_all(done, until, threads)) {
+        if (const std::size_t failed = workers.place_until(until)) {
             std::fprintf(stderr, "placement_soak: placement %zu failed\n", failed);
             return 1;
         }
-        const Footprint now = show("after", until, footprint());
-        if (done == 0) warm = now;
-        done = until;
+        end = show("after", until, footprint());
+        if (until == kWarmUp) warm = end;
     }
-    const Footprint end = footprint();
     const bool kept = warm.live_objects == 0 && end.live_objects == 0 &&
                       end.resident_kib - warm.resident_kib <= kResidentSlackKiB;
     std::printf("%s: %lld objects alive, %ld KiB more than after %zu\n", kept ? "kept" : "GREW",
