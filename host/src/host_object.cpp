@@ -1,19 +1,19 @@
 #include "standin/host_object.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
 namespace standin {
 
 namespace {
-
-std::atomic<std::int64_t> g_live{0};
 
 struct Fault {
     std::string member;
@@ -26,8 +26,8 @@ struct Counter {
     std::int64_t calls = 0;
 };
 
+// The faults armed on one thread and the calls made on it.
 struct FaultState {
-    std::mutex mutex;
     std::vector<Fault> faults;
     std::deque<Counter> counters;
     std::unordered_map<std::string_view, Counter*> by_name;  // views of the counters' names
@@ -56,17 +56,118 @@ struct FaultState {
     }
 };
 
-FaultState& state() {
-    static FaultState s;
-    return s;
+// Each thread counts its own calls and fires its own faults: a test arms a fault on the
+// thread that draws, and threads drawing at once neither share the counters nor fail each
+// other's calls. The state is made on the thread's first use of fault injection and given
+// back when the thread ends; host calls made after that (while the thread's other objects
+// are destroyed) are not counted.
+struct ThreadFaults {
+    FaultState* state;
+    bool closed;
+};
+thread_local ThreadFaults t_faults{};  // trivially destructible, so usable to the end
+
+struct ThreadFaultsCloser {
+    ~ThreadFaultsCloser() {
+        delete t_faults.state;
+        t_faults = {nullptr, true};
+    }
+};
+thread_local ThreadFaultsCloser t_faults_closer;
+
+// The calling thread's state; null once the thread has given it back.
+FaultState* state() {
+    if (!t_faults.state && !t_faults.closed) {
+        (void)&t_faults_closer;  // makes sure the state is given back when the thread ends
+        t_faults.state = new FaultState;
+    }
+    return t_faults.state;
 }
 
 }  // namespace
 
-std::int64_t live_objects() noexcept { return g_live.load(); }
+// ---- the count of live host objects ----
 
-StandinObject::StandinObject() noexcept { ++g_live; }
-StandinObject::~StandinObject() { --g_live; }
+namespace {
+
+// Host objects are made and released by the hundred per drawing, on every drawing thread at
+// once, so the count has a part per thread: a thread changes only its own part (an object
+// released on another thread than the one that made it leaves one part high and the other
+// low), and the count is the sum of the parts. The sum is exact whenever no thread makes or
+// releases a host object meanwhile, which is when a test asks.
+struct LiveParts {
+    std::mutex mutex;
+    std::vector<const std::atomic<std::int64_t>*> parts;  // of the threads that have one
+    std::atomic<std::int64_t> ended{0};                  // the parts of threads that have ended
+};
+
+LiveParts& live_parts() {
+    static LiveParts* parts = new LiveParts;  // never destroyed: threads may end after exit starts
+    return *parts;
+}
+
+// Trivially constructible and destructible, so that it stays usable while the thread's
+// other objects are destroyed; once the thread's part has been added to `ended`, changes go
+// there directly.
+struct LivePart {
+    std::atomic<std::int64_t> count;
+    bool attached;
+    bool closed;
+};
+thread_local LivePart t_live{};
+
+// The compiler may set up every thread_local of this file at the first use of any of them,
+// so the closer may run on a thread whose part was never attached.
+struct LivePartCloser {
+    ~LivePartCloser() {
+        if (!t_live.attached) {
+            t_live.closed = true;
+            return;
+        }
+        LiveParts& all = live_parts();
+        std::lock_guard lock(all.mutex);
+        all.ended += t_live.count.load(std::memory_order_relaxed);
+        all.parts.erase(std::find(all.parts.begin(), all.parts.end(), &t_live.count));
+        t_live.closed = true;
+    }
+};
+thread_local LivePartCloser t_live_closer;
+
+void attach_live_part() noexcept {
+    LiveParts& all = live_parts();
+    try {
+        std::lock_guard lock(all.mutex);
+        all.parts.push_back(&t_live.count);
+        (void)&t_live_closer;  // makes sure the part is added to `ended` when the thread ends
+        t_live.attached = true;
+    } catch (...) {
+        t_live.closed = true;  // no room for the part: this thread counts in `ended`
+    }
+}
+
+// Only the owning thread writes its part, so a plain load and store do (no locked
+// instruction); the reader sums with loads of its own.
+void change_live(std::int64_t by) noexcept {
+    if (!t_live.attached && !t_live.closed) attach_live_part();
+    if (t_live.closed) {
+        live_parts().ended.fetch_add(by, std::memory_order_relaxed);
+        return;
+    }
+    t_live.count.store(t_live.count.load(std::memory_order_relaxed) + by, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+std::int64_t live_objects() noexcept {
+    LiveParts& all = live_parts();
+    std::lock_guard lock(all.mutex);
+    std::int64_t sum = all.ended.load(std::memory_order_relaxed);
+    for (const auto* part : all.parts) sum += part->load(std::memory_order_relaxed);
+    return sum;
+}
+
+StandinObject::StandinObject() noexcept { change_live(+1); }
+StandinObject::~StandinObject() { change_live(-1); }
 
 // ---- memory of host objects ----
 
@@ -171,44 +272,49 @@ void StandinObject::operator delete(void* block, std::size_t size) noexcept {
 }
 
 void fail_call(std::string_view member, int nth) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
+    FaultState* s = state();
+    if (!s) throw std::logic_error("fail_call on a thread that is ending");
     detail::g_counting = true;
-    const std::int64_t made = member == "*" ? s.all_calls : s.counter(member).calls;
-    s.faults.push_back({std::string(member), made + nth});
+    const std::int64_t made = member == "*" ? s->all_calls : s->counter(member).calls;
+    s->faults.push_back({std::string(member), made + nth});
 }
 
 void clear_faults() noexcept {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
     detail::g_counting = true;
-    s.faults.clear();
-    for (Counter& c : s.counters) c.calls = 0;
-    s.all_calls = 0;
+    FaultState* s = nullptr;
+    try {
+        s = state();
+    } catch (...) {
+        return;  // nothing armed or counted on this thread yet, so nothing to clear
+    }
+    if (!s) return;
+    s->faults.clear();
+    for (Counter& c : s->counters) c.calls = 0;
+    s->all_calls = 0;
 }
 
 std::int64_t calls_made(std::string_view member) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
     detail::g_counting = true;
-    if (member == "*") return s.all_calls;
-    const auto it = s.by_name.find(member);
-    return it == s.by_name.end() ? 0 : it->second->calls;
+    const FaultState* s = state();
+    if (!s) return 0;
+    if (member == "*") return s->all_calls;
+    const auto it = s->by_name.find(member);
+    return it == s->by_name.end() ? 0 : it->second->calls;
 }
 
 namespace detail {
 std::atomic<bool> g_counting{false};
 
 bool count_call(std::string_view member) noexcept {
-    auto& s = state();
     try {
-        std::lock_guard lock(s.mutex);
-        const std::int64_t n = ++s.counter(member).calls;
-        const std::int64_t all = ++s.all_calls;
-        for (auto it = s.faults.begin(); it != s.faults.end(); ++it) {
+        FaultState* s = state();
+        if (!s) return false;
+        const std::int64_t n = ++s->counter(member).calls;
+        const std::int64_t all = ++s->all_calls;
+        for (auto it = s->faults.begin(); it != s->faults.end(); ++it) {
             const bool fires = it->member == "*" ? it->fires_at == all : (it->member == member && it->fires_at == n);
             if (fires) {
-                s.faults.erase(it);
+                s->faults.erase(it);
                 return true;
             }
         }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host_interfaces/member_names.h"
+#include "platform/bounded_input.h"
 #include "platform/runtime.h"
 #include "standin/host.h"
 #include "standin/host_object.h"
@@ -39,7 +40,10 @@ double read_number(const json& value, const std::string& where) {
 }
 
 std::int32_t read_int32(const json& value, const std::string& where) {
-    if (!value.is_number_integer()) refuse(where, std::string("expected an integer, got ") + value.dump());
+    // Only a number is shown as it stands: any other value may be as long or as deep as the
+    // file that holds it.
+    if (!value.is_number_integer())
+        refuse(where, std::string("expected an integer, got ") + (value.is_number() ? value.dump() : value.type_name()));
     constexpr auto lo = std::numeric_limits<std::int32_t>::min();
     constexpr auto hi = std::numeric_limits<std::int32_t>::max();
     const bool in_range = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t{hi}
@@ -63,12 +67,12 @@ void read_object(const json& object, const std::string& where, const NumberField
                  Other other) {
     if (!object.is_object()) refuse(where, std::string("expected an object, got ") + object.type_name());
     for (const auto& [key, value] : object.items()) {
-        const std::string field = where + "." + key;
+        const std::string field = where + "." + platform::text_prefix(key);
         bool known = false;
         for (const auto& number : numbers) {
             if (key == number.key) target.*number.member = read_number(value, field), known = true;
         }
-        if (!known && !other(key, value, field)) refuse(where, "unknown field \"" + key + "\"");
+        if (!known && !other(key, value, field)) refuse(where, "unknown field \"" + platform::text_prefix(key) + "\"");
     }
 }
 

@@ -10,22 +10,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/bounded_input.h"
+
 namespace symbol_host {
 
-std::optional<standin::PartDescription> default_part(std::string_view progid) {
+std::optional<standin::PartDescription> default_part(const platform::CLSID& definition) {
     using standin::PortValues;
-    // Each definition's embedded part: PdbCode, PartLength, PartBendRadius,
+    // Each definition's embedded part, by the class id of the definition (so that any spelling
+    // of its programmatic id finds it): PdbCode, PartLength, PartBendRadius,
     // PartTangentLength, PartPortOffset, then its ports by index with width and depth.
-    static const std::pair<std::string_view, standin::PartDescription> parts[] = {
-        {"TarnVTeeDownCableTray.CVTDownCableTray",
+    static const std::pair<platform::CLSID, standin::PartDescription> parts[] = {
+        {platform::guid("{2E86BB39-40C5-4E64-A373-E9F8AC4F8DE2}"),  // the vertical tee down
          {71, 0, 0.2, 0.05, 0.01, {{1, PortValues{0.3, 0.1}}, {2, PortValues{0.3, 0.1}}, {3, PortValues{0.3, 0.1}}}}},
-        {"TarnCTVerDownTeeSideBr.CTVDownTSideBr",
+        {platform::guid("{BD4EDF03-0067-4024-8055-8A907E1F7E75}"),  // the vertical downward tee side branch
          {83, 0, 0, 0.05, 0.01, {{1, PortValues{0.3, 0.1}}, {2, PortValues{0.3, 0.1}}, {3, PortValues{0.2, 0.08}}}}},
-        {"TarnSredCableTray.CSredCableTray",
+        {platform::guid("{3241C991-E00B-4285-B5F6-4FCF4BE8F189}"),  // the concentric reducer
          {171, 1, 0, 0.2, 0.01, {{1, PortValues{0.6, 0.1}}, {2, PortValues{0.3, 0.1}}}}},
     };
-    for (const auto& [name, part] : parts)
-        if (name == progid) return part;
+    for (const auto& [clsid, part] : parts)
+        if (clsid == definition) return part;
     return std::nullopt;
 }
 
@@ -50,11 +53,11 @@ double parse_number(std::string_view text, std::string_view what) {
         // nearest double (0 or a subnormal), as it does in a part file; one too large is refused.
         value = std::strtod(std::string(digits).c_str(), nullptr);
         if (!std::isfinite(value))
-            throw SetupError(std::string(what) + ": '" + std::string(text) + "' is too large for a double");
+            throw SetupError(std::string(what) + ": " + quoted_prefix(text) + " is too large for a double");
         ec = std::errc();
     }
     if (first == last || ec != std::errc() || end != last || !std::isfinite(value))
-        throw SetupError(std::string(what) + ": '" + std::string(text) + "' is not a number");
+        throw SetupError(std::string(what) + ": " + quoted_prefix(text) + " is not a number");
     return value;
 }
 
@@ -67,9 +70,9 @@ std::int32_t parse_int32(std::string_view text, std::string_view what) {
     std::int32_t value = 0;
     const auto [end, ec] = std::from_chars(first, last, value);
     if (ec == std::errc::result_out_of_range)
-        throw SetupError(std::string(what) + ": '" + std::string(text) + "' is outside the 32-bit integer range");
+        throw SetupError(std::string(what) + ": " + quoted_prefix(text) + " is outside the 32-bit integer range");
     if (first == last || ec != std::errc() || end != last)
-        throw SetupError(std::string(what) + ": '" + std::string(text) + "' is not an integer");
+        throw SetupError(std::string(what) + ": " + quoted_prefix(text) + " is not an integer");
     return value;
 }
 
@@ -86,13 +89,13 @@ double* port_field(standin::PortValues& port, std::string_view name) {
 std::pair<std::string, std::string> split_assignment(std::string_view text, std::string_view what) {
     const auto eq = text.find('=');
     if (eq == std::string_view::npos || eq == 0)
-        throw SetupError(std::string(what) + ": '" + std::string(text) + "' is not of the form NAME=VALUE");
+        throw SetupError(std::string(what) + ": " + quoted_prefix(text) + " is not of the form NAME=VALUE");
     return {std::string(text.substr(0, eq)), std::string(text.substr(eq + 1))};
 }
 
 void apply_setting(standin::PartDescription& part, std::string_view setting) {
     const auto [field, value] = split_assignment(setting, "--set");
-    const std::string what = "--set " + field;
+    const std::string what = "--set " + platform::text_prefix(field);
     if (field == "PdbCode") {
         part.pdb_code = parse_int32(value, what);
     } else if (field == "PartLength") {
@@ -110,48 +113,40 @@ void apply_setting(standin::PartDescription& part, std::string_view setting) {
         double* target = nullptr;
         standin::PortValues probe;
         if (index_text.empty() || !port_field(probe, std::string_view(field).substr(dot + 1)))
-            throw SetupError("--set: unknown part field '" + field + "'");
+            throw SetupError("--set: unknown part field " + quoted_prefix(field));
         const std::int32_t index = parse_int32(index_text, what);
         target = port_field(part.ports[index], std::string_view(field).substr(dot + 1));
         *target = parse_number(value, what);
     } else {
-        throw SetupError("--set: unknown part field '" + field + "'");
+        throw SetupError("--set: unknown part field " + quoted_prefix(field));
     }
 }
 
 standin::PartDescription read_part_file(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw SetupError("cannot read part file '" + path + "'");
-    // The parser keeps only the last of two members of one name; a part given a field twice
-    // is refused instead of drawn with one of them silently dropped.
-    std::vector<std::set<std::string>> keys_of_open_objects;
-    std::string repeated;
-    const auto find_repeated = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start) {
-            keys_of_open_objects.emplace_back();
-        } else if (event == Event::object_end) {
-            keys_of_open_objects.pop_back();
-        } else if (event == Event::key && repeated.empty()) {
-            const auto& key = parsed.get_ref<const std::string&>();
-            if (!keys_of_open_objects.back().insert(key).second) repeated = key;
-        }
-        return true;
-    };
+    const std::string file = "part file " + quoted_prefix(path);
+    std::string text;
+    try {
+        text = platform::read_regular_file(path, kMaxPartFileBytes);
+    } catch (const platform::FileReadError& e) {
+        throw SetupError("cannot read " + file + ": " + e.what());
+    }
+    // A part is an object of ports, each an object: far shallower than this. A part given a
+    // field twice is refused instead of drawn with one of the two silently dropped.
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in, find_repeated);
-    } catch (const nlohmann::json::exception& e) {
-        throw SetupError("part file '" + path + "' is not valid JSON: " + e.what());
-    } catch (const std::exception& e) {
-        // A file that opens but cannot be read, a folder for one.
-        throw SetupError("cannot read part file '" + path + "': " + e.what());
+        j = platform::parse_json(text, {kMaxPartFileDepth, true});
+    } catch (const platform::JsonInputError& e) {
+        throw SetupError(file + ": " + e.what());
     }
-    if (!repeated.empty()) throw SetupError("part file '" + path + "': field \"" + repeated + "\" given twice");
+    // A port without its index would silently become port 0.
+    if (j.is_object() && j.contains("Ports") && j["Ports"].is_array())
+        for (std::size_t i = 0; i < j["Ports"].size(); ++i)
+            if (j["Ports"][i].is_object() && !j["Ports"][i].contains("PortIndex"))
+                throw SetupError(file + ": Ports[" + std::to_string(i) + "] has no PortIndex");
     try {
         return j.get<standin::PartDescription>();
     } catch (const std::exception& e) {
-        throw SetupError("part file '" + path + "': " + e.what());
+        throw SetupError(file + ": " + e.what());
     }
 }
 

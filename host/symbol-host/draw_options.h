@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bounded_input.h"
+#include "platform/guid.h"
 #include "standin/parts.h"
 
 namespace symbol_host {
@@ -18,8 +20,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The embedded default part of a definition; none for a definition without one.
-std::optional<standin::PartDescription> default_part(std::string_view progid);
+// `text` in single quotes as a message shows a name or value: a long one only by its start.
+inline std::string quoted_prefix(std::string_view text) { return "'" + platform::text_prefix(text) + "'"; }
+
+// The largest part file read, and how deeply its JSON may nest (a part needs 3 levels).
+inline constexpr std::size_t kMaxPartFileBytes = platform::kMaxInputFileBytes;
+inline constexpr std::size_t kMaxPartFileDepth = 16;
+
+// The embedded default part of the definition with class id `definition`; none for a
+// definition without one.
+std::optional<standin::PartDescription> default_part(const platform::CLSID& definition);
 
 // A finite number, the whole text; SetupError naming `what` otherwise.
 double parse_number(std::string_view text, std::string_view what);

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,11 @@ std::string number(const json& x) {
     s.precision(10);
     s << x.get<double>();
     return s.str();
+}
+
+// Whether an aspect's result code ("0x80004005") signals a failure: its top bit is set.
+bool failed(const json& aspect) {
+    return (std::stoul(aspect.at("hresult").get<std::string>(), nullptr, 16) & 0x80000000UL) != 0;
 }
 
 std::string xyz(const json& p) {
@@ -95,6 +101,21 @@ void print_description(const json& d, std::ostream& out) {
     for (const auto& h : d.at("aspectHandlers"))
         out << "  " << h.at("name").get<std::string>() << " -> " << h.at("handlerProgrammaticId").get<std::string>()
             << ", option words " << h.at("optionWord") << ", " << h.at("secondOptionWord") << "\n";
+    if (d.contains("pdbCodes")) {
+        out << "PDB codes (a part of any other code fails to draw):\n";
+        for (const auto& served : d.at("pdbCodes"))
+            out << "  " << served.at("codes").get<std::string>() << ": " << served.at("draws").get<std::string>()
+                << "\n";
+        out << "units: " << d.at("units").get<std::string>() << "\n";
+    }
+}
+
+std::string result_summary(const json& aspect) {
+    const std::string name = aspect.value("hresultName", "");
+    const auto count = aspect.at("outputs").size();
+    const std::string outputs = std::to_string(count) + (count == 1 ? " output" : " outputs");
+    const std::string code = aspect.at("hresult").get<std::string>() + (name.empty() ? "" : " " + name);
+    return code + (failed(aspect) ? ", failed after " : ", ") + outputs;
 }
 
 void print_drawing(const json& d, std::ostream& out) {
@@ -104,7 +125,7 @@ void print_drawing(const json& d, std::ostream& out) {
     bool first = true;
     for (const auto& [key, value] : part.items()) {
         if (key == "Ports") continue;
-        out << (first ? " " : ", ") << key << " " << (value.is_number() ? number(value) : value.dump());
+        out << (first ? " " : ", ") << key << " " << (value.is_number() ? number(value) : value.is_null() ? "none" : value.dump());
         first = false;
     }
     out << "\n";
@@ -115,15 +136,19 @@ void print_drawing(const json& d, std::ostream& out) {
     for (const auto& in : d.at("inputs"))
         out << " " << in.at("name").get<std::string>() << "=" << number(in.at("value"));
     out << "\n";
+    bool any_failed = false;
     for (const auto& aspect : d.at("aspects")) {
         const auto& outputs = aspect.at("outputs");
-        out << aspect.at("aspect").get<std::string>() << ": " << aspect.at("hresult").get<std::string>() << ", "
-            << outputs.size() << (outputs.size() == 1 ? " output\n" : " outputs\n");
+        out << aspect.at("aspect").get<std::string>() << ": " << result_summary(aspect) << "\n";
+        any_failed = any_failed || failed(aspect);
         for (const auto& o : outputs)
             out << "  " << o.at("name").get<std::string>()
                 << (o.at("madeUnderResourceManager").get<bool>() ? "" : " (no resource manager)") << ": "
                 << object_summary(o) << "\n";
     }
+    if (any_failed && !d.value("pdbCodeServed", true))
+        out << "PdbCode " << part.at("PdbCode") << " is not one that " << d.at("definition").get<std::string>()
+            << " draws; it draws " << d.at("servedPdbCodes").get<std::string>() << "\n";
 }
 
 }  // namespace symbol_host

@@ -7,10 +7,16 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/guid.h"
+
 namespace symbol_host {
 
 void print_description(const nlohmann::json& description, std::ostream& out);
 void print_drawing(const nlohmann::json& drawing, std::ostream& out);
+
+// An aspect's result code with its name and how many outputs it added: "0x00000000 S_OK, 7
+// outputs", "0x80004005 E_FAIL, failed after 6 outputs".
+std::string result_summary(const nlohmann::json& aspect);
 
 // One curve, surface or port as a line of text.
 std::string object_summary(const nlohmann::json& object);
@@ -18,5 +24,9 @@ std::string object_summary(const nlohmann::json& object);
 // The library path registered for the class of `progid` (its InprocServer32); SetupError
 // when it is not registered.
 std::string library_path_of(const std::string& progid);
+
+// The class id registered for `progid` (a class id in braces stands for itself); SetupError
+// when it is not registered.
+platform::CLSID clsid_of(const std::string& progid);
 
 }  // namespace symbol_host

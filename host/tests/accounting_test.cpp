@@ -126,6 +126,41 @@ TEST_F(HostAccounting, AStarFaultCountsCallsOfAnyMember) {
     EXPECT_EQ(data->get_PdbCode(&code), platform::S_OK);
 }
 
+// Threads drawing at once each fail and count only their own calls: a fault armed on one
+// thread never fires on another, and each thread's counts are its own.
+TEST_F(HostAccounting, FaultsAndCountsBelongToTheCallingThread) {
+    const auto part = standin::make_catalog_part(standin::PartDescription{});
+    const auto data = part.as<host::CableTrayPartData>();
+    standin::fail_call("PartLength", 1);
+    constexpr int kThreads = 8;
+    constexpr int kCalls = 200;
+    // Each thread arms its own fault at a call of its own and reports which calls failed.
+    std::vector<std::vector<int>> failed(kThreads);
+    std::vector<std::int64_t> counted(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const auto own = standin::make_catalog_part(standin::PartDescription{});
+            const auto own_data = own.as<host::CableTrayPartData>();
+            standin::fail_call("PartLength", 10 + t);
+            double value = 0;
+            for (int call = 1; call <= kCalls; ++call)
+                if (own_data->get_PartLength(&value) != platform::S_OK) failed[t].push_back(call);
+            counted[t] = standin::calls_made("PartLength");
+        });
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(failed[t], std::vector<int>{10 + t});
+        EXPECT_EQ(counted[t], kCalls);
+    }
+    // This thread's fault is still armed, and none of the threads' calls counted here.
+    EXPECT_EQ(standin::calls_made("PartLength"), 0);
+    double value = 0;
+    EXPECT_EQ(data->get_PartLength(&value), platform::E_FAIL);
+    EXPECT_EQ(standin::calls_made("PartLength"), 1);
+}
+
 // Host objects reuse the memory of released ones (kept per thread by size): objects of
 // different sizes made and released out of order, and on other threads, never share memory.
 TEST_F(HostAccounting, ObjectsMadeAndReleasedOutOfOrderKeepTheirOwnValues) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/bounded_input.h"
 #include "runtime_internal.h"
 
 namespace platform {
@@ -27,7 +28,7 @@ std::string absolute_path(std::string_view path) {
     const std::string given(path);
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(given.c_str(), nullptr), &std::free);
     if (!real)
-        throw_hresult(CO_E_DLLNOTFOUND, "cannot find the library '" + given + "': " +
+        throw_hresult(CO_E_DLLNOTFOUND, "cannot find the library '" + text_prefix(given, 256) + "': " +
                                             std::error_code(errno, std::generic_category()).message());
     return real.get();
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/bounded_input.h"
 #include "platform/registry.h"
 #include "platform/unknown.h"
 #include "runtime_internal.h"
@@ -43,11 +44,11 @@ LibraryTable& libraries() {
 
 void* open_library(const std::string& path) {
     if (::access(path.c_str(), F_OK) != 0)
-        throw_hresult(CO_E_DLLNOTFOUND, "the library '" + path + "' does not exist");
+        throw_hresult(CO_E_DLLNOTFOUND, "the library '" + text_prefix(path, 256) + "' does not exist");
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();
-        throw_hresult(CO_E_ERRORINDLL, "cannot load the library '" + path + "': " + (why ? why : "unknown reason"));
+        throw_hresult(CO_E_ERRORINDLL, "cannot load the library '" + text_prefix(path, 256) + "': " + (why ? why : "unknown reason"));
     }
     return handle;
 }
@@ -122,12 +123,12 @@ HRESULT clsid_from_progid(std::string_view progid, CLSID* clsid) noexcept {
         std::optional<std::string> text;
         if (!name.empty() && name.find('\\') == std::string::npos) text = registry_value(name + "\\CLSID", "");
         if (!text)
-            throw_hresult(REGDB_E_CLASSNOTREG, "the programmatic id '" + name + "' is not registered (registry '" +
+            throw_hresult(REGDB_E_CLASSNOTREG, "the programmatic id '" + text_prefix(name) + "' is not registered (registry '" +
                                                    registry_path() + "')");
         const auto parsed = try_parse_guid(*text);
         if (!parsed)
             throw_hresult(REGDB_E_INVALIDVALUE,
-                          "the class id '" + *text + "' registered for '" + name + "' is not a class id");
+                          "the class id '" + *text + "' registered for '" + text_prefix(name) + "' is not a class id");
         *clsid = *parsed;
     });
 }

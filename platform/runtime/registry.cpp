@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <limits.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/bounded_input.h"
 #include "platform/library.h"
 #include "runtime_internal.h"
 
@@ -54,6 +58,17 @@ std::vector<std::string> split_key(std::string_view path) {
 // Keys nest a handful of levels deep; a file nested far deeper is not one we wrote.
 constexpr std::size_t kMaxDepth = 64;
 
+// The longest key path or name that a message quotes in full.
+constexpr std::size_t kQuotedLength = 256;
+
+// The path of the subkey `name` of the key at `parent`, cut to what a message quotes, so that
+// long names nested deep cost no more than their own length.
+std::string subkey_path(const std::string& parent, const std::string& name) {
+    if (parent.size() > kQuotedLength) return parent;  // already cut
+    const std::string head = text_prefix(name, kQuotedLength);
+    return text_prefix(parent.empty() ? head : parent + "\\" + head, kQuotedLength);
+}
+
 // The first thing in `root` that is not shaped as a key, as text; nothing when it is sound.
 // Walks the tree with its own stack, so that no file can exhaust the reader's.
 std::optional<std::string> fault_in(const json& root) {
@@ -72,12 +87,13 @@ std::optional<std::string> fault_in(const json& root) {
         for (auto it = p.key->begin(); it != p.key->end(); ++it) {
             if (it.key() == "values" && it->is_object()) {
                 for (auto v = it->begin(); v != it->end(); ++v)
-                    if (!v->is_string()) return "value '" + v.key() + "' of " + where + " is not text";
+                    if (!v->is_string())
+                        return "value '" + text_prefix(v.key(), kQuotedLength) + "' of " + where + " is not text";
             } else if (it.key() == "keys" && it->is_object()) {
                 for (auto k = it->begin(); k != it->end(); ++k)
-                    pending.push_back({&*k, p.path.empty() ? k.key() : p.path + "\\" + k.key(), p.depth + 1});
+                    pending.push_back({&*k, subkey_path(p.path, k.key()), p.depth + 1});
             } else {
-                return where + " has an unexpected member '" + it.key() + "'";
+                return where + " has an unexpected member '" + text_prefix(it.key(), kQuotedLength) + "'";
             }
         }
     }
@@ -198,41 +214,33 @@ std::string home_directory() {
     return {};
 }
 
+// The registry file's name as messages quote it.
+std::string quoted(const std::string& path) { return "'" + text_prefix(path, 256) + "'"; }
+
 // The registry as the file holds it now; a missing file is an empty registry.
 Tree load(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return Tree(json::object());
-        throw_hresult(REGDB_E_READREGDB, "cannot read the registry file '" + path + "': " + errno_text(errno));
-    }
     std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int error = errno;
-            ::close(fd);
-            throw_hresult(REGDB_E_READREGDB, "cannot read the registry file '" + path + "': " + errno_text(error));
-        }
+    try {
+        text = read_regular_file(path);
+    } catch (const FileReadError& e) {
+        if (e.missing()) return Tree(json::object());
+        throw_hresult(REGDB_E_READREGDB, "cannot read the registry file " + quoted(path) + ": " + e.what());
     }
-    ::close(fd);
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        throw_hresult(REGDB_E_READREGDB, "the registry file '" + path + "' is damaged: " + e.what());
+        // Each key is two levels of JSON (the key and its "keys"); fault_in names a key
+        // nested too deep before this limit is reached.
+        root = parse_json(text, {2 * kMaxDepth + 4, false});
+    } catch (const JsonInputError& e) {
+        throw_hresult(REGDB_E_READREGDB, "the registry file " + quoted(path) + " is damaged: " + e.what());
     }
     if (const auto fault = fault_in(root))
-        throw_hresult(REGDB_E_READREGDB, "the registry file '" + path + "' is damaged: " + *fault);
+        throw_hresult(REGDB_E_READREGDB, "the registry file " + quoted(path) + " is damaged: " + *fault);
     return Tree(std::move(root));
 }
 
 [[noreturn]] void write_failed(const std::string& path, const std::string& what, int error) {
-    throw_hresult(REGDB_E_WRITEREGDB, "cannot " + what + " the registry file '" + path + "': " + errno_text(error));
+    throw_hresult(REGDB_E_WRITEREGDB, "cannot " + what + " the registry file " + quoted(path) + ": " + errno_text(error));
 }
 
 void make_parent_directories(const std::string& path) {
@@ -242,13 +250,68 @@ void make_parent_directories(const std::string& path) {
     }
 }
 
+// The directory part and the last name of `path` ("." for a bare name).
+std::pair<std::string, std::string> split_path(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The file that `path` names once every symbolic link on the way is followed, as an absolute
+// path; its directory is made when missing. The registry is changed there, so that a link
+// stays a link and the file it points to receives the change, and every name of one file
+// takes the same lock.
+std::string resolve_for_writing(const std::string& path) {
+    std::string name = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0) {
+            if (errno == ENOENT) break;  // a file still to be made, or a link to one
+            write_failed(path, "find", errno);
+        }
+        if (!S_ISLNK(st.st_mode)) break;
+        if (links == 40) write_failed(path, "find", ELOOP);
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(name.c_str(), target, sizeof target);
+        if (n < 0) write_failed(path, "find", errno);
+        if (static_cast<std::size_t>(n) == sizeof target) write_failed(path, "find", ENAMETOOLONG);
+        const std::string link(target, static_cast<std::size_t>(n));
+        name = link.front() == '/' ? link : split_path(name).first + "/" + link;
+    }
+    make_parent_directories(name);
+    const auto [dir, file] = split_path(name);
+    char* real_dir = ::realpath(dir.c_str(), nullptr);
+    if (!real_dir) write_failed(path, "find", errno);
+    std::string resolved(real_dir);
+    std::free(real_dir);
+    return (resolved == "/" ? "" : resolved) + "/" + file;
+}
+
+// The temporary name of a new registry file: the file's name, this mark, six random letters.
+constexpr std::string_view kTempMark = ".tmp-";
+
+// Removes the temporary files that writers killed before their rename left beside the
+// registry `path`. Called under the lock, when no other writer can have one open.
+void remove_stale_temporaries(const std::string& path) {
+    const auto [dir, file] = split_path(path);
+    const std::string prefix = file + std::string(kTempMark);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* entry = ::readdir(d)) {
+        const std::string_view n = entry->d_name;
+        if (n.size() == prefix.size() + 6 && n.compare(0, prefix.size(), prefix) == 0)
+            ::unlinkat(::dirfd(d), entry->d_name, 0);
+    }
+    ::closedir(d);
+}
+
 // An exclusive lock on the lock file beside the registry, held for one change. flock locks
 // belong to one open file, so threads of one process exclude each other as processes do.
 class FileLock {
 public:
     explicit FileLock(const std::string& path) {
         const std::string lock_path = path + ".lock";
-        fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
         if (fd_ < 0) write_failed(path, "lock", errno);
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
@@ -266,10 +329,10 @@ private:
     int fd_ = -1;
 };
 
-// Writes `text` to a new file in the registry's directory, flushes it to disk and renames it
+// Writes `text` to a new file in the registry's directory (`path` is resolved), flushes it to disk and renames it
 // over the registry, so that the file is always either the old or the new registry.
 void write_atomically(const std::string& path, const std::string& text) {
-    std::string temp = path + ".XXXXXX";
+    std::string temp = path + std::string(kTempMark) + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) write_failed(path, "write", errno);
     struct stat old {};
@@ -297,8 +360,7 @@ void write_atomically(const std::string& path, const std::string& text) {
         write_failed(path, "replace", error);
     }
     // Make the rename itself durable.
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string dir = split_path(path).first;
     if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -310,9 +372,9 @@ void write_atomically(const std::string& path, const std::string& text) {
 // before anything is written.
 template <class Change>
 void update(Change&& change) {
-    const std::string path = registry_path();
-    make_parent_directories(path);
+    const std::string path = resolve_for_writing(registry_path());
     FileLock lock(path);
+    remove_stale_temporaries(path);
     Tree tree = load(path);
     if (change(tree)) write_atomically(path, tree.text());
 }
@@ -404,8 +466,8 @@ HRESULT registry_get_value(std::string_view key, std::string_view name, std::str
     return guarded([&] {
         auto value = registry_value(key, name);
         if (!value)
-            throw_hresult(REGDB_E_KEYMISSING, "the registry '" + registry_path() + "' has no value '" +
-                                                  std::string(name) + "' under '" + std::string(key) + "'");
+            throw_hresult(REGDB_E_KEYMISSING, "the registry " + quoted(registry_path()) + " has no value '" +
+                                                  text_prefix(name) + "' under '" + text_prefix(key, kQuotedLength) + "'");
         *data = std::move(*value);
     });
 }

@@ -1,10 +1,15 @@
 // The component registry: the keys a registration writes, their removal, damaged files,
 // the file's location, and registrations running at the same time.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <set>
 #include <thread>
@@ -284,6 +289,132 @@ TEST_F(Registry, DamagedFileIsReportedAndNeverOverwritten) {
             EXPECT_EQ(registry_text(), c.text);
         }
     }
+}
+
+// A registry that is no regular file, or larger than the limit, is refused without blocking
+// and without being read, and is never written over.
+TEST_F(Registry, FilesThatAreNotRegularOrTooLargeAreRefused) {
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string huge = dir_ + "/huge";
+    write_file(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), (off_t{64} << 20) + 1), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a FIFO without a writer", fifo, "FIFO"},
+        {"a device", "/dev/null", "character device"},
+        {"larger than the limit", huge, "64 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnv env("SYMBOL_REGISTRY", c.path.c_str());
+        std::vector<RegisteredClass> classes;
+        EXPECT_EQ(registry_list_classes(&classes), REGDB_E_READREGDB);
+        EXPECT_NE(last_error().find(c.message), std::string::npos) << last_error();
+        EXPECT_NE(last_error().find(c.path), std::string::npos) << last_error();
+        EXPECT_EQ(registry_register_module(kAlpha, kAlphaPath, nullptr), REGDB_E_READREGDB);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A registry named through symbolic links (to the file, to a link, to a folder, or to a file
+// not yet made) is changed where the links lead: each link stays a link.
+TEST_F(Registry, ChangesThroughSymbolicLinksReachTheFileTheyName) {
+    ASSERT_EQ(::mkdir((dir_ + "/shared").c_str(), 0755), 0);
+    const std::string target = dir_ + "/shared/registry";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it points to
+        std::string registry;                                     // the name used
+    };
+    const Case cases[] = {
+        {"a link to the file", {{dir_ + "/link", target}}, dir_ + "/link"},
+        {"a relative link", {{dir_ + "/link", "shared/registry"}}, dir_ + "/link"},
+        {"a link to a link", {{dir_ + "/first", "second"}, {dir_ + "/second", target}}, dir_ + "/first"},
+        {"a link to the folder", {{dir_ + "/folder", "shared"}}, dir_ + "/folder/registry"},
+    };
+    for (const bool target_exists : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (target_exists ? "" : ", the file not yet made"));
+            std::remove(target.c_str());
+            if (target_exists) write_file(target, "{}\n");
+            for (const auto& [link, to] : c.links) ASSERT_EQ(::symlink(to.c_str(), link.c_str()), 0);
+            const ScopedEnv env("SYMBOL_REGISTRY", c.registry.c_str());
+            ASSERT_EQ(registry_register_module(kAlpha, kAlphaPath, nullptr), S_OK) << last_error();
+            for (const auto& [link, to] : c.links) {
+                struct stat st {};
+                ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+            }
+            EXPECT_EQ(all_values(target), alpha_values(kAlphaPath));
+            ASSERT_EQ(registry_unregister_module(kAlpha, kAlphaPath, nullptr), S_OK) << last_error();
+            EXPECT_EQ(all_values(target), std::set<Value>{});
+            for (const auto& [link, to] : c.links) std::remove(link.c_str());
+        }
+    }
+}
+
+// Two names of one file take one lock: a change through a link waits while a writer holds
+// the lock of the file it leads to.
+TEST_F(Registry, EveryNameOfTheFileTakesTheSameLock) {
+    write_file(path_, "{}\n");
+    const std::string link = dir_ + "/link";
+    ASSERT_EQ(::symlink(path_.c_str(), link.c_str()), 0);
+    const int held = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        const ScopedEnv env("SYMBOL_REGISTRY", link.c_str());
+        EXPECT_EQ(registry_register_module(kAlpha, kAlphaPath, nullptr), S_OK) << last_error();
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done) << "the change through the link did not wait for the lock";
+    ::close(held);
+    writer.join();
+    EXPECT_EQ(all_values(path_), alpha_values(kAlphaPath));
+}
+
+// A writer killed between making its temporary file and renaming it leaves that file; the
+// next change removes it, and only it.
+TEST_F(Registry, TemporaryFilesOfKilledWritersAreRemovedByTheNextChange) {
+    // Writers killed at random moments leave what they leave; a file whose name is the
+    // registry's with a suffix of another form is none of theirs.
+    const std::string unrelated = path_ + ".backup";
+    write_file(unrelated, "keep");
+    for (int i = 0; i < 40; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) {
+                registry_register_module(kAlpha, kAlphaPath, nullptr);
+                registry_unregister_module(kAlpha, kAlphaPath, nullptr);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + 97 * i));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        // Always the old or the new registry.
+        const auto values = all_values(path_);
+        EXPECT_TRUE(values.empty() || values == alpha_values(kAlphaPath));
+    }
+    ASSERT_EQ(registry_register_module(kGamma, kGammaPath, nullptr), S_OK) << last_error();
+    std::set<std::string> names;
+    DIR* d = ::opendir(dir_.c_str());
+    ASSERT_NE(d, nullptr);
+    while (const dirent* entry = ::readdir(d))
+        if (entry->d_name[0] != '.') names.insert(entry->d_name);
+    ::closedir(d);
+    const std::string file = path_.substr(path_.rfind('/') + 1);
+    EXPECT_EQ(names, (std::set<std::string>{file, file + ".lock", file + ".backup"}));
 }
 
 TEST_F(Registry, RefusesWhatCannotBeRegistered) {

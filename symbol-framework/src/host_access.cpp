@@ -1,6 +1,7 @@
 #include "symbol_framework/host_access.h"
 
 #include "platform/safearray.h"
+#include "symbol_framework/checked_int16.h"
 
 namespace symbols {
 

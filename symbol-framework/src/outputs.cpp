@@ -24,4 +24,22 @@ void add_port(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, std::int3
     add_named(outputColl, name, port.get());
 }
 
+void add_end_face_port(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, std::int32_t portIndex,
+                       const PortSpec& spec, const std::optional<PortOffset>& offset,
+                       com_ptr<host::PositionValue> location, const Namer& name) {
+    auto direction = new_vector(spec.direction.x, spec.direction.y, spec.direction.z);
+    auto second = new_vector(spec.second.x, spec.second.y, spec.second.z);
+    Xyz at = spec.centreObject ? coordinates(spec.centreObject) : spec.centre;
+    if (offset) {
+        const Xyz along =
+            offset->along == PortOffset::Direction::ReadBack ? coordinates(direction.get()) : spec.direction;
+        at = port_location(at, along, offset->by);
+    }
+    if (location)
+        hcall(location->SetCoordinates(at.x, at.y, at.z));
+    else
+        location = new_position(at.x, at.y, at.z);
+    add_port(part, outputColl, portIndex, location, direction, second, name);
+}
+
 }  // namespace symbols

@@ -126,12 +126,13 @@ std::vector<LibraryCase> library_cases() {
                      {part, input(2, "Length", "Body length", 0.25), input(3, "Angle", "Turn angle", 1.5)},
                      {representation("Physical", 1,
                                      {body, entry("Both", "Under both", 0), entry("Wall", "Wall surface", 0)}),
-                      representation("Operation", 64, {entry("Both", "Under both", 0)})})},
+                      representation("Operation", 64, json::array({entry("Both", "Under both", 0)}))})},
         // A table without inputs declares the catalog part alone; "Operation" still gets its
         // representation, empty, and its handler.
         {"bare fitting", fitting::bare_fitting(),
-         declaration("TestSymbols.CBareFitting", {part},
-                     {representation("Physical", 1, {body}), representation("Operation", 64, json::array())})},
+         declaration("TestSymbols.CBareFitting", json::array({part}),
+                     {representation("Physical", 1, json::array({body})),
+                      representation("Operation", 64, json::array())})},
     };
 }
 

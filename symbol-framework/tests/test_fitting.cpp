@@ -206,6 +206,15 @@ std::vector<std::string> host_call_order(const std::function<void()>& prepare, c
     return order;
 }
 
+HRESULT failure_of(const std::function<void()>& act) {
+    try {
+        act();
+    } catch (const platform::ComError& e) {
+        return e.code();
+    }
+    return platform::S_OK;
+}
+
 }  // namespace fitting
 
 void HostTest::SetUp() {

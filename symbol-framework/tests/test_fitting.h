@@ -68,6 +68,9 @@ platform::SafeArray input_array(host::CatalogPart* part, const std::vector<doubl
 std::vector<std::string> host_call_order(const std::function<void()>& prepare, const std::function<void()>& act,
                                          const std::vector<std::string>& members);
 
+// The code `act` fails with (a ComError), S_OK when it does not fail.
+platform::HRESULT failure_of(const std::function<void()>& act);
+
 }  // namespace fitting
 
 // Every test starts with the host's classes offered, no fault armed, no floating-point flag

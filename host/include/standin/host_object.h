@@ -95,12 +95,16 @@ T* standin_cast(platform::IUnknown* object) noexcept {
 
 // ---- fault injection ----
 
+// Faults and counts belong to the calling thread: a fault fails a call made on the thread
+// that armed it, and calls are counted for the thread that made them.
+//
 // The `nth` call from now (1 = the next) of the member named `member` fails with E_FAIL;
 // "*" counts calls of any member. Several faults may be armed at once.
 void fail_call(std::string_view member, int nth = 1);
 void clear_faults() noexcept;
 // Calls of `member` ("*" for all) made since the last clear_faults(). The host counts calls
-// from the first use of fail_call, clear_faults or calls_made on (before it, none is counted).
+// from the first use of fail_call, clear_faults or calls_made on any thread on (before it,
+// none is counted).
 std::int64_t calls_made(std::string_view member);
 
 namespace detail {

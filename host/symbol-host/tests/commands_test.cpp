@@ -81,10 +81,11 @@ TEST(Registration, RegisterListDescribeDrawAndUnregister) {
         };
         const std::string library = tee_down_library();
 
-        const Outcome registered = host({"register", library});
+        const std::string summary = library + " (version 2.00.0003, 3 classes)";
+        const Outcome registered = host({"register", "--verbose", library});
         ASSERT_EQ(registered.status, 0) << registered.err;
         EXPECT_EQ(registered.err, "");
-        EXPECT_EQ(lines_of(registered.out).at(0), "Registered " + library + " in " + registry);
+        EXPECT_EQ(lines_of(registered.out).at(0), "Registered " + summary + " in " + registry);
         const auto written = listed_changes(registered.out, "  + ");
         EXPECT_THAT(written, ::testing::Contains("CLSID\\{2E86BB39-40C5-4E64-A373-E9F8AC4F8DE2}\\InprocServer32 "
                                                  "(default) = \"" + library + "\""));
@@ -92,27 +93,45 @@ TEST(Registration, RegisterListDescribeDrawAndUnregister) {
         const std::string registered_text = read_text(registry);
         for (const auto& mark : tee_down_marks()) EXPECT_THAT(registered_text, HasSubstr(mark));
 
+        // Registering it again, as it stands, changes nothing and says so, even with --verbose.
+        const auto written_at = std::filesystem::last_write_time(registry);
+        for (const char* verbose : {"", "--verbose"}) {
+            std::vector<std::string> again{"register", library};
+            if (*verbose) again.insert(again.begin() + 1, verbose);
+            const Outcome repeated = host(again);
+            EXPECT_EQ(repeated.status, 0) << repeated.err;
+            EXPECT_THAT(lines_of(repeated.out),
+                        ElementsAreArray({summary + " is already registered as it stands in " + registry +
+                                          "; nothing changed"}));
+        }
+        EXPECT_EQ(std::filesystem::last_write_time(registry), written_at);
+        EXPECT_EQ(read_text(registry), registered_text);
+
         const Outcome listed = host({"list"});
         EXPECT_EQ(listed.status, 0) << listed.err;
-        std::vector<std::string> expected_lines;
-        for (const auto& k : kTeeDownClasses)
-            expected_lines.push_back(std::string(k.progid) + "  " + k.clsid + "  Apartment  " + library);
-        EXPECT_THAT(lines_of(listed.out), ElementsAreArray(expected_lines));
+        const auto line = [&](const TeeDownClass& k) {
+            return std::string("  ") + k.progid + "  " + k.clsid + "  Apartment  " + library;
+        };
+        EXPECT_THAT(lines_of(listed.out),
+                    ElementsAreArray({std::string("Symbol definitions (describe and draw take these):"),
+                                      line(kTeeDownClasses[2]),
+                                      std::string("Aspect classes (a definition draws each aspect through one of these):"),
+                                      line(kTeeDownClasses[0]), line(kTeeDownClasses[1])}));
 
         const Outcome listed_json = host({"--json", "list"});
         EXPECT_EQ(listed_json.status, 0) << listed_json.err;
         json expected_json = json::array();
         for (const auto& k : kTeeDownClasses)
-            expected_json.push_back(
-                {{"progid", k.progid}, {"clsid", k.clsid}, {"threadingModel", "Apartment"}, {"path", library}});
+            expected_json.push_back({{"progid", k.progid}, {"clsid", k.clsid}, {"threadingModel", "Apartment"},
+                                     {"path", library}, {"kind", &k == &kTeeDownClasses[2] ? "definition" : "aspect"}});
         EXPECT_EQ(json::parse(listed_json.out), expected_json);
 
         EXPECT_EQ(host({"describe", kTeeDown}).status, 0);
         EXPECT_EQ(host({"draw", kTeeDown}).status, 0);
 
-        const Outcome unregistered = host({"unregister", library});
+        const Outcome unregistered = host({"unregister", "--verbose", library});
         ASSERT_EQ(unregistered.status, 0) << unregistered.err;
-        EXPECT_EQ(lines_of(unregistered.out).at(0), "Unregistered " + library + " in " + registry);
+        EXPECT_EQ(lines_of(unregistered.out).at(0), "Unregistered " + summary + " from " + registry);
         auto removed = listed_changes(unregistered.out, "  - ");
         auto written_sorted = written;
         std::sort(removed.begin(), removed.end());
@@ -121,9 +140,12 @@ TEST(Registration, RegisterListDescribeDrawAndUnregister) {
 
         const std::string unregistered_text = read_text(registry);
         for (const auto& mark : tee_down_marks()) EXPECT_THAT(unregistered_text, ::testing::Not(HasSubstr(mark)));
+        const Outcome unregistered_again = host({"unregister", library});
+        EXPECT_EQ(unregistered_again.status, 0) << unregistered_again.err;
+        EXPECT_EQ(unregistered_again.out, summary + " is not registered in " + registry + "; nothing changed\n");
         const Outcome after = host({"list"});
         EXPECT_EQ(after.status, 0);
-        EXPECT_EQ(after.out, "");
+        EXPECT_EQ(after.out, "No classes are registered in " + registry + "\n");
         const Outcome gone = host({"describe", kTeeDown});
         EXPECT_EQ(gone.status, 2);
         EXPECT_THAT(gone.err, HasSubstr("not registered"));
@@ -145,6 +167,11 @@ TEST(Registration, JsonNamesWhatWasWrittenAndRemoved) {
     EXPECT_EQ(w.at("library"), library);
     EXPECT_EQ(w.at("registry"), registry);
     EXPECT_EQ(r.at("library"), library);
+    for (const json* j : {&w, &r}) {
+        EXPECT_EQ(j->at("version"), "2.00.0003");
+        EXPECT_EQ(j->at("classes"), 3);
+        EXPECT_EQ(j->at("changed"), true);
+    }
     auto written = w.at("written").get<std::vector<std::string>>();
     auto removed = r.at("removed").get<std::vector<std::string>>();
     EXPECT_EQ(written.size(), 30u);  // 6 values per class, 3 for the type library, 3 per interface
@@ -161,8 +188,11 @@ TEST(Registration, RelativePathIsRegisteredAbsolute) {
     const std::string registry = (dir / "registry").string();
     const Outcome registered = run(dir, {"--registry", registry, "register", "copy.so"});
     ASSERT_EQ(registered.status, 0) << registered.err;
-    const Outcome listed = run(dir, {"--registry", registry, "list"});
-    for (const auto& line : lines_of(listed.out)) EXPECT_THAT(line, ::testing::EndsWith("  " + (dir / "copy.so").string()));
+    const Outcome listed = run(dir, {"--registry", registry, "--json", "list"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const json classes = json::parse(listed.out);
+    EXPECT_EQ(classes.size(), 3u);
+    for (const auto& c : classes) EXPECT_EQ(c.at("path"), (dir / "copy.so").string());
 }
 
 TEST(Registration, RefusesLibraryWithoutSelfRegisterMark) {
@@ -177,7 +207,7 @@ TEST(Registration, RefusesLibraryWithoutSelfRegisterMark) {
     EXPECT_THAT(refused.err, HasSubstr(*unmarked));
     EXPECT_THAT(refused.err, HasSubstr("OLESelfRegister"));
     const Outcome listed = run(dir, {"--registry", registry, "list"});
-    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.out, "No classes are registered in " + registry + "\n");
 }
 
 using Describe = RegisteredTeeDown;
@@ -221,6 +251,11 @@ TEST_F(Describe, JsonIsTheDeclaredSymbol) {
         handlers.push_back({{"name", aspect}, {"description", aspect}, {"optionWord", 1}, {"secondOptionWord", 512},
                             {"handlerProgrammaticId", kTeeDown}});
     EXPECT_EQ(d.at("aspectHandlers"), handlers);
+
+    std::vector<std::string> codes;
+    for (const auto& served : d.at("pdbCodes")) codes.push_back(served.at("codes"));
+    EXPECT_THAT(codes, ElementsAreArray({"up to 1", "71", "73", "75", "77", "163", "199"}));
+    EXPECT_EQ(d.at("units"), "every length in the host's length unit");
 }
 
 // The summary carries the same declaration, an entry a line.
@@ -241,6 +276,10 @@ TEST_F(Describe, SummaryListsInputsOutputsAndHandlers) {
         "  Operation (Operation), aspect mask 64, option word 16, 0 outputs",
         "  Physical -> TarnVTeeDownCableTray.CVTDownCableTray, option words 1, 512",
         "  Operation -> TarnVTeeDownCableTray.CVTDownCableTray, option words 1, 512",
+        "PDB codes (a part of any other code fails to draw):",
+        "  up to 1: filleted tee, one tangent: PartBendRadius, PartTangentLength, port 1's section",
+        "  199: 45-degree chamfered tee sized by TeeBranchLength and port 1's section",
+        "units: every length in the host's length unit",
     };
     auto at = lines.begin();
     for (const auto& expected : expected_in_order) {
@@ -249,19 +288,46 @@ TEST_F(Describe, SummaryListsInputsOutputsAndHandlers) {
     }
 }
 
-// --help prints the usage of the program and of each command, and succeeds.
+// --help on the program and on each command shows the usage, examples of that command and the
+// exit codes, and succeeds; draw's help also names the part-file fields, every --set field and
+// the aspects. Bare symbol-host prints the program's help.
 TEST(Help, ProgramAndEveryCommand) {
     TempDir dir;
-    const std::vector<std::vector<std::string>> cases = {{"--help"},           {"register", "--help"},
-                                                         {"unregister", "--help"}, {"list", "--help"},
-                                                         {"describe", "--help"}, {"draw", "--help"}};
-    for (const auto& args : cases) {
-        SCOPED_TRACE(args.front());
-        const Outcome helped = run(dir, args);
+    struct Case {
+        std::vector<std::string> args;
+        std::string usage;
+        std::vector<std::string> also;  // further texts the help must show
+    };
+    const std::vector<std::string> draw_texts = {
+        "\"Ports\"", "PortIndex", "PdbCode", "PartLength", "PartBendRadius", "PartTangentLength",
+        "PartPortOffset=absent", "PortN.PortWidth", "PortN.PortDepth", "PortN.PortAuxValue1", "PortN.PortAuxValue2",
+        "--input NAME=VALUE", "Physical", "Operation", "default: every representation", "radians"};
+    const std::vector<Case> cases = {
+        {{}, "Usage: symbol-host", {"  symbol-host list", "SYMBOL_REGISTRY"}},
+        {{"--help"}, "Usage: symbol-host", {"  symbol-host list", "SYMBOL_REGISTRY"}},
+        {{"register", "--help"}, "Usage: symbol-host register", {"  symbol-host register ", "--verbose"}},
+        {{"unregister", "--help"}, "Usage: symbol-host unregister", {"  symbol-host unregister "}},
+        {{"list", "--help"}, "Usage: symbol-host list", {"  symbol-host list"}},
+        {{"describe", "--help"}, "Usage: symbol-host describe", {"  symbol-host describe "}},
+        {{"draw", "--help"}, "Usage: symbol-host draw", draw_texts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.front());
+        const Outcome helped = run(dir, c.args);
         EXPECT_EQ(helped.status, 0) << helped.err;
-        const std::string usage = args.size() == 1 ? "Usage: symbol-host" : "Usage: symbol-host " + args.front();
-        EXPECT_THAT(helped.out, HasSubstr(usage));
+        EXPECT_EQ(helped.err, "");
+        EXPECT_THAT(helped.out, HasSubstr(c.usage));
+        EXPECT_THAT(helped.out, HasSubstr("Examples:"));
+        EXPECT_THAT(helped.out, HasSubstr("Exit status: 0 when"));
+        for (const auto& text : c.also) EXPECT_THAT(helped.out, HasSubstr(text));
     }
+}
+
+TEST(Help, VersionNamesTheProgram) {
+    TempDir dir;
+    const Outcome version = run(dir, {"--version"});
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_THAT(version.out, ::testing::MatchesRegex("symbol-host [0-9]+\\.[0-9]+(\\.[0-9]+)*\n"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // draw, run as the program: its JSON against the known drawing of the default tee-down part
 // and against the same drawings made in this process, its summary, and failing drawings.
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -205,7 +206,6 @@ TEST_F(Draw, JsonMatchesTheSameDrawingInProcess) {
          {}, {}},
         {"operation only", {"--aspect", "Operation"}, no_change, {}, {"Operation"}},
         {"an aspect twice", {"--aspect", "Physical", "--aspect", "Physical"}, no_change, {}, {"Physical", "Physical"}},
-        {"an aspect name in the wrong case", {"--aspect", "physical"}, no_change, {}, {"physical"}},
         {"an unsupported code", {"--set", "PdbCode=2"}, code(2), {}, {}},
         {"an overflow at port 3",
          {"--set", "PdbCode=75", "--set", "PartPortOffset=1e308", "--input", "HeaderLength=0", "--input",
@@ -229,6 +229,7 @@ TEST_F(Draw, JsonMatchesTheSameDrawingInProcess) {
             if (platform::FAILED(drawing.hr)) expected_status = 1;
             expected_aspects.push_back({{"aspect", aspect},
                                         {"hresult", hex_code(drawing.hr)},
+                                        {"hresultName", platform::SUCCEEDED(drawing.hr) ? "S_OK" : "E_FAIL"},
                                         {"outputs", standin::outputs_json(drawing.collector.get())}});
         }
 
@@ -253,27 +254,34 @@ TEST_F(Draw, FailingDrawingExitsWithOneAndKeepsEarlierOutputs) {
         const char* name;
         std::vector<std::string> options;
         std::vector<std::string> physical_outputs;
+        bool code_served;
     };
     const Case cases[] = {
         // Port 3's location z3 + offset overflows after ports 1 and 2 were added.
         {"overflow at port 3",
          {"--set", "PdbCode=75", "--set", "PartPortOffset=1e308", "--input", "HeaderLength=0", "--input",
           "TeeBranchLength=-1e308", "--aspect", "Physical"},
-         {"FrontTeeSection", "RearTeeSection", "CurvedSection", "CurvedSection2", "CTTeePort1", "CTTeePort2"}},
-        {"unsupported code", {"--set", "PdbCode=2", "--aspect", "Physical"}, {}},
+         {"FrontTeeSection", "RearTeeSection", "CurvedSection", "CurvedSection2", "CTTeePort1", "CTTeePort2"}, true},
+        {"unsupported code", {"--set", "PdbCode=2", "--aspect", "Physical"}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const json d = host_json(draw_args(c.options), 1);
         const json& physical = d.at("aspects").at(0);
         EXPECT_EQ(physical.at("hresult"), "0x80004005");
+        EXPECT_EQ(physical.at("hresultName"), "E_FAIL");
+        EXPECT_EQ(d.at("pdbCodeServed"), c.code_served);
         EXPECT_THAT(output_names(physical), ElementsAreArray(c.physical_outputs));
 
         const Outcome summary = host(draw_args(c.options));
         EXPECT_EQ(summary.status, 1);
         EXPECT_EQ(summary.err, "");
-        EXPECT_THAT(summary.out, HasSubstr("Physical: 0x80004005, " + std::to_string(c.physical_outputs.size()) +
-                                           " outputs\n"));
+        EXPECT_THAT(summary.out, HasSubstr("Physical: 0x80004005 E_FAIL, failed after " +
+                                           std::to_string(c.physical_outputs.size()) + " outputs\n"));
+        const std::string not_served = std::string("PdbCode 2 is not one that ") + kTeeDown +
+                                       " draws; it draws up to 1, 71, 73, 75, 77, 163, 199\n";
+        if (c.code_served) EXPECT_THAT(summary.out, ::testing::Not(HasSubstr("is not one that")));
+        else EXPECT_THAT(summary.out, ::testing::EndsWith(not_served));
     }
 }
 
@@ -287,7 +295,7 @@ TEST_F(Draw, SummaryShowsEachAspectsOutputsInOrder) {
     const auto lines = lines_of(summary.out);
     auto at = lines.begin();
     for (const auto& aspect : d.at("aspects")) {
-        const std::string heading = aspect.at("aspect").get<std::string>() + ": 0x00000000, " +
+        const std::string heading = aspect.at("aspect").get<std::string>() + ": 0x00000000 S_OK, " +
                                     std::to_string(aspect.at("outputs").size()) + " outputs";
         at = std::find(at, lines.end(), heading);
         ASSERT_NE(at, lines.end()) << heading;
@@ -299,6 +307,12 @@ TEST_F(Draw, SummaryShowsEachAspectsOutputsInOrder) {
     EXPECT_THAT(lines, ::testing::Contains(
                            "  CTTeePort3: port 3 at (0, 0, -0.29) direction (0, 0, -1) secondary (-1, 0, 0), 0.3 wide, "
                            "0.1 deep"));
+    // A part without an offset has none; its JSON keeps the field as null.
+    const Outcome no_offset = host(draw_args({"--set", "PartPortOffset=absent", "--aspect", "Operation"}));
+    EXPECT_THAT(lines_of(no_offset.out),
+                ::testing::Contains("part: PartBendRadius 0.2, PartLength 0, PartPortOffset none, "
+                                    "PartTangentLength 0.05, PdbCode 71"));
+    EXPECT_TRUE(host_json(draw_args({"--set", "PartPortOffset=absent"})).at("part").at("PartPortOffset").is_null());
 }
 
 // The part a --json drawing shows, given back as a part file, draws the same.
@@ -354,6 +368,12 @@ TEST(EmbeddedDefaultParts, EachDefinitionDrawsWithItsOwn) {
         const json declaration = json::parse(described.out), d = json::parse(drawn.out);
 
         EXPECT_EQ(d.at("part"), c.part);
+        // The registry matches programmatic ids ignoring case; so does the default part.
+        std::string lower = c.progid;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const Outcome drawn_lower = run(dir, {"--json", "draw", lower}, registry);
+        ASSERT_EQ(drawn_lower.status, 0) << drawn_lower.err;
+        EXPECT_EQ(json::parse(drawn_lower.out).at("part"), c.part);
         json inputs = json::array();
         for (const auto& input : declaration.at("inputs"))
             if (!input.contains("part")) inputs.push_back({{"name", input.at("name")}, {"value", input.at("default")}});

@@ -1,5 +1,8 @@
 // Usage and set-up errors: each ends the program with status 2, prints nothing on standard
 // output and one line on standard error that names the problem.
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -52,7 +55,16 @@ TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
         "port-field-twice.json", R"({"Ports": [{"PortIndex": 1, "PortWidth": 0.3, "PortWidth": 0.4}]})");
     const std::string deeply_nested =
         part_file("deep.json", R"({"Ports": [)" + std::string(100000, '[') + std::string(100000, ']') + "]}");
+    const std::string no_port_index = part_file(
+        "no-port-index.json", R"({"Ports": [{"PortIndex": 1, "PortWidth": 0.3}, {"PortWidth": 0.3}]})");
     const std::string binary = part_file("binary.json", std::string("\0\x01\n\xff\xfe{\x80\n", 8));
+    // Arrays nested deep enough that showing or walking them by recursion exhausts the stack.
+    const std::string deep_array = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deep_code = part_file("deep-code.json", R"({"PdbCode": )" + deep_array + "}");
+    const std::string deep_index = part_file("deep-index.json", R"({"Ports": [{"PortIndex": )" + deep_array + "}]}");
+    const std::string fifo = (dir() / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string device = "/dev/null";
     const auto draw = [](std::vector<std::string> options) {
         options.insert(options.begin(), {"draw", kTeeDown});
         return options;
@@ -88,9 +100,21 @@ TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
         {"part file with a port field twice", draw({"--part", port_field_twice}), {"\"PortWidth\" given twice"}},
         {"part file nested deeply", draw({"--part", deeply_nested}), {deeply_nested, "Ports[0]"}},
         {"part file that is binary", draw({"--part", binary}), {binary, "JSON"}},
+        {"part file port without PortIndex", draw({"--part", no_port_index}),
+         {no_port_index, "Ports[1] has no PortIndex"}},
         {"part file named by an empty text", draw({"--part", ""}), {"part file ''"}},
         {"part file given twice", draw({"--part", bad_json, "--part", not_object}), {"--part"}},
         {"part file named with a line end", draw({"--part", "no\nsuch.json"}), {"no\\x0Asuch.json"}},
+        {"part file with a deeply nested PdbCode", draw({"--part", deep_code}), {deep_code, "PdbCode", "deeper"}},
+        {"part file with a deeply nested PortIndex", draw({"--part", deep_index}), {deep_index, "PortIndex", "deeper"}},
+        {"part file that is a FIFO without a writer", draw({"--part", fifo}), {fifo, "FIFO"}},
+        {"part file that is a device", draw({"--part", device}), {device, "character device"}},
+        {"registry that is a FIFO without a writer", {"--registry", fifo, "list"}, {fifo, "FIFO"}},
+        {"registry that is a device", {"--registry", device, "list"}, {device, "character device"}},
+        {"--json with an aspect that is not UTF-8", {"--json", "draw", kTeeDown, "--aspect", "Phys\xFFical"},
+         {"--aspect", "UTF-8"}},
+        {"--json with a programmatic id that is not UTF-8", {"--json", "describe", "Tarn\xC3"},
+         {"programmatic id", "UTF-8"}},
         // --input and --set
         {"unknown input", draw({"--input", "BranchAngle=1"}), {"BranchAngle"}},
         {"input not a number", draw({"--input", "HeaderLength=long"}), {"HeaderLength", "long"}},
@@ -112,8 +136,11 @@ TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
         {"port index above 32 bits", draw({"--set", "Port99999999999.PortWidth=1"}), {"99999999999"}},
         {"field value too large", draw({"--set", "PartLength=-1e999"}), {"PartLength", "-1e999", "too large"}},
         {"--set without a text", draw({"--set"}), {"--set"}},
+        // aspects: matched exactly as declared
+        {"aspect in the wrong case", draw({"--aspect", "physical"}), {"'physical'", "it has Physical, Operation"}},
+        {"aspect not declared", draw({"--aspect", "Physical", "--aspect", "Foo"}), {"'Foo'", "Physical, Operation"}},
         // the command line itself
-        {"no command", {}, {"subcommand"}},
+        {"options without a command", {"--json"}, {"command is required"}},
         {"unknown command", {"paint"}, {"paint"}},
         {"describe without PROGID", {"describe"}, {"PROGID"}},
         {"draw without PROGID", {"draw"}, {"PROGID"}},
@@ -125,6 +152,63 @@ TEST_F(SetupErrors, ExitWithTwoAndOneLineNamingTheProblem) {
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
         expect_setup_error(host(c.args), c);
+    }
+}
+
+// A part file or registry larger than the size limit is refused by its size, naming the limit,
+// before it is read; a sparse file makes one without writing it.
+TEST_F(SetupErrors, FilesBeyondTheSizeLimitAreRefused) {
+    const std::string huge = dir().write("huge.json", "");
+    std::filesystem::resize_file(huge, (std::uintmax_t{64} << 20) + 1);
+    const ErrorCase cases[] = {
+        {"part file", {"draw", kTeeDown, "--part", huge}, {huge, "64 MiB"}},
+        {"registry", {"--registry", huge, "list"}, {huge, "64 MiB"}},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_setup_error(host(c.args), c);
+    }
+}
+
+// A part file is read in time linear in its size: 300 000 ports (17 MB) are read to the
+// unknown field after them in well under the time a reading quadratic in the ports takes.
+TEST_F(SetupErrors, PartFilesAreReadInLinearTime) {
+    std::string text = R"({"PdbCode": 71, "Ports": [)";
+    for (int i = 1; i <= 300000; ++i)
+        text += (i > 1 ? "," : "") + std::string(R"({"PortIndex": )") + std::to_string(i) +
+                R"(, "PortWidth": 0.3, "PortDepth": 0.1})";
+    const std::string many = dir().write("many-ports.json", text + R"(], "Zz": 1})");
+    const auto start = std::chrono::steady_clock::now();
+    expect_setup_error(host({"draw", kTeeDown, "--part", many}), {"many ports", {}, {"unknown field \"Zz\""}});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// A name or value of 100 000 bytes (about as long as one argument can be) is quoted by its start only: the message stays a short line.
+TEST_F(SetupErrors, LongNamesAndValuesAreQuotedByTheirStart) {
+    const std::string long_text(100000, 'x');
+    const std::string long_key = dir().write("long-key.json", "{\"" + long_text + "\": 1}");
+    const std::string long_token = dir().write("long-token.json", "{\"PdbCode\": \"" + long_text);
+    const std::string long_repeat =
+        dir().write("long-repeat.json", "{\"" + long_text + "\": 1, \"" + long_text + "\": 2}");
+    const ErrorCase cases[] = {
+        {"unknown part field in a file", {"draw", kTeeDown, "--part", long_key}, {"unknown field \"xxx"}},
+        {"unterminated text in a file", {"draw", kTeeDown, "--part", long_token}, {"JSON"}},
+        {"field given twice in a file", {"draw", kTeeDown, "--part", long_repeat}, {"given twice"}},
+        {"unknown --set field", {"draw", kTeeDown, "--set", long_text + "=1"}, {"--set"}},
+        {"--set value", {"draw", kTeeDown, "--set", "PartLength=" + long_text}, {"PartLength"}},
+        {"--set without a value", {"draw", kTeeDown, "--set", long_text}, {"--set"}},
+        {"unknown --input", {"draw", kTeeDown, "--input", long_text + "=1"}, {"--input"}},
+        {"--input value", {"draw", kTeeDown, "--input", "HeaderLength=" + long_text}, {"HeaderLength"}},
+        {"unknown programmatic id", {"describe", long_text}, {"not registered"}},
+        {"missing part file", {"draw", kTeeDown, "--part", long_text}, {"part file"}},
+        {"missing library", {"register", "/" + long_text}, {"library"}},
+        {"unknown command", {long_text}, {"unknown command"}},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = host(c.args);
+        expect_setup_error(outcome, c);
+        EXPECT_LT(outcome.err.size(), 1000u);
     }
 }
 

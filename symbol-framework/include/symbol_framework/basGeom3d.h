@@ -12,7 +12,8 @@ inline constexpr double LengthTolerance = 1e-7;
 inline constexpr double MinimumTangentLength = 0.0001;
 inline constexpr double IntersectionTolerance = static_cast<double>(1e-6f);  // single precision, widened
 inline constexpr double ChamferFraction = 0.4;
-extern const double PI;  // 4 x arctan(1)
+// 4 x arctan(1), formed once; the aspect classes' own PI members are set from it.
+extern const double PI;
 
 // Chains `curves` end to start from `startPosition` into a construction curve chain. Each
 // curve is moved (transformed in place) so that it starts where the previous one ended, the

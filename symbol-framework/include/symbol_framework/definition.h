@@ -16,6 +16,7 @@
 #include "platform/implements.h"
 #include "platform/runtime.h"
 #include "platform/safearray.h"
+#include "symbol_framework/checked_int16.h"
 #include "symbol_framework/errors.h"
 
 namespace symbols {

@@ -15,6 +15,7 @@
 #include "platform/safearray.h"
 #include "platform/variant.h"
 #include "symbol_framework/errors.h"
+#include "symbol_framework/floating_point.h"
 
 namespace symbols {
 
@@ -24,6 +25,14 @@ using platform::IDispatch;
 using platform::IUnknown;
 using platform::Variant;
 using platform::VARIANT;
+
+// The check of every host call a library makes: a failing code, or a floating-point failure
+// of the arithmetic done so far, throws ComError.
+inline platform::HRESULT hcall(platform::HRESULT hr) {
+    platform::check(hr);
+    check_fp();
+    return hr;
+}
 
 // The object behind a reference; an empty one is a failure (E_POINTER), as a call through an
 // unset object variable is.
@@ -72,6 +81,9 @@ com_ptr<host::ShapeFactory> new_shape_factory();
 struct Xyz {
     double x = 0, y = 0, z = 0;
 };
+// Component by component.
+inline Xyz operator+(const Xyz& a, const Xyz& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Xyz operator-(const Xyz& a, const Xyz& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Xyz coordinates(host::PositionValue* position);
 Xyz coordinates(host::VectorValue* vector);
 

@@ -1,7 +1,11 @@
 #include "symbol_testing/library_checks.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "platform/library.h"
@@ -9,6 +13,8 @@
 #include "platform/runtime.h"
 #include "standin/definition.h"
 #include "standin/host.h"
+#include "standin/host_object.h"
+#include "standin/output.h"
 
 namespace symbols::test {
 
@@ -69,6 +75,57 @@ void check_described_from_file(const std::string& path, const ExpectedLibrary& e
 
 // ---- registered, created by its programmatic id and drawn ----
 
+namespace {
+
+// The library's own answer to DllCanUnloadNow, asked of the copy the loader holds.
+platform::HRESULT can_unload_now(const std::string& path) {
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle) return platform::E_FAIL;  // not loaded
+    using CanUnloadNowFn = platform::HRESULT (*)();
+    const auto can_unload = reinterpret_cast<CanUnloadNowFn>(::dlsym(handle, "DllCanUnloadNow"));
+    const platform::HRESULT hr = can_unload ? can_unload() : platform::E_FAIL;
+    ::dlclose(handle);
+    return hr;
+}
+
+// Eight threads draw every code in both aspects at once, several times over, each with its
+// own definition created by programmatic id, as an apartment-threaded host does; every
+// drawing must equal `expected`. Afterwards no host object is alive, and the library, which
+// answers S_FALSE while one of its definitions is held, answers S_OK once the last is released.
+void check_drawn_on_threads_at_once(const EndToEnd& e, const DefinitionMaker& loaded,
+                                    const std::map<std::pair<Aspect, std::int32_t>, json>& expected) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 20;
+    const std::int64_t before = standin::live_objects();
+    auto held = loaded();
+    EXPECT_EQ(can_unload_now(e.path), platform::S_FALSE) << "a definition is held";
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const auto definition = loaded();
+            for (int round = 0; round < kRounds; ++round)
+                for (const auto& [key, outputs] : expected) {
+                    const auto part = standin::make_catalog_part(e.part(key.second));
+                    const auto outputColl = standin::make_output_collector();
+                    platform::Variant arrayOfInputs = input_array(e.inputs)(part.as<platform::IDispatch>().get());
+                    const platform::Bstr repName = platform::Bstr::from_utf8(aspect_name(key.first));
+                    const platform::HRESULT hr = definition->InvokeRepresentation(nullptr, repName.get(), outputColl.get(),
+                                                                                  arrayOfInputs.array_slot());
+                    if (hr != S_OK || standin::outputs_json(outputColl.get()) != outputs) ++mismatches[t];
+                }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0)) << "drawings that differ from one thread's, by thread";
+    EXPECT_EQ(standin::live_objects(), before);
+    EXPECT_EQ(can_unload_now(e.path), platform::S_FALSE) << "a definition is still held";
+    held = nullptr;
+    EXPECT_EQ(standin::live_objects(), before);
+    EXPECT_EQ(can_unload_now(e.path), S_OK);
+}
+
+}  // namespace
+
 void check_registered_created_and_drawn(const EndToEnd& e, const DefinitionMaker& linked) {
     const TemporaryRegistry registry;
     standin::register_host_classes();
@@ -86,6 +143,7 @@ void check_registered_created_and_drawn(const EndToEnd& e, const DefinitionMaker
 
     const DefinitionMaker loaded = [&] { return platform::create<host::IJDUserSymbolServices>(e.definitionProgid); };
     // The loaded library draws what the linked code draws.
+    std::map<std::pair<Aspect, std::int32_t>, json> drawings;
     for (Aspect aspect : kAspects)
         for (std::int32_t code : e.codes) {
             SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(code));
@@ -94,7 +152,9 @@ void check_registered_created_and_drawn(const EndToEnd& e, const DefinitionMaker
             EXPECT_EQ(drawn.hr, S_OK);
             EXPECT_EQ(drawn.outputs.size(), e.outputCount(aspect, code));
             EXPECT_EQ(drawn.outputs, invoke_representation(linked, aspect, part, e.inputs).outputs);
+            drawings[{aspect, code}] = drawn.outputs;
         }
+    check_drawn_on_threads_at_once(e, loaded, drawings);
     EXPECT_EQ(invoke_representation(loaded, Aspect::Physical, e.unserved, e.unservedInputs).hr, platform::E_FAIL);
 
     platform::free_unused_libraries();

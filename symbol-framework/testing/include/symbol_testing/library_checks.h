@@ -68,8 +68,10 @@ struct EndToEnd {
 };
 // Registers the library into a temporary registry (every class apartment-threaded, served by
 // the file), draws each code in both aspects through the library loaded by its programmatic
-// id, each the same as `linked` (the library's code linked into the test) draws it, fails the
-// unserved part, and unregisters the library, leaving the registry empty.
+// id, each the same as `linked` (the library's code linked into the test) draws it, and the
+// same again on eight threads at once, each with its own definition (leaving no host object
+// alive, and DllCanUnloadNow S_OK once the last definition is released); fails the unserved
+// part, and unregisters the library, leaving the registry empty.
 void check_registered_created_and_drawn(const EndToEnd& e, const DefinitionMaker& linked);
 
 // ---- the declared symbol ----

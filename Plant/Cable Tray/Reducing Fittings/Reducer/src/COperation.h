@@ -14,11 +14,7 @@ public:
 
 private:
     friend class ReducerAspect<COperation>;
-    void RunPDB170(const OutputColl& m_OutputColl, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
-    void RunPDB171(const OutputColl& m_OutputColl, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
-    void RunPDB175(const OutputColl& m_OutputColl, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
-    void RunPDB219(const OutputColl& m_OutputColl, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
-    void RunPDB239(const OutputColl& m_OutputColl, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
+    symbols::AspectProcedure RunPDB170, RunPDB171, RunPDB175, RunPDB219, RunPDB239;
 };
 
 }  // namespace sred

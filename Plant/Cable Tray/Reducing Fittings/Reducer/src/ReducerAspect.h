@@ -9,14 +9,16 @@
 #include "ReducerBody.h"
 #include "basCSredCableTray.h"
 #include "symbol_framework/aspect.h"
+#include "symbol_framework/aspect_procedure.h"
 
 namespace sred {
 
 using symbols::OutputColl;
 
-// `Aspect` (CPhysical or COperation) names its trap place in kObjectName and has the private
-// variants RunPDB170, RunPDB171, RunPDB175, RunPDB219 and RunPDB239, with ReducerAspect<Aspect>
-// as a friend. Its constructor does nothing.
+// `Aspect` (CPhysical or COperation) names its trap place in kObjectName and declares the
+// private variants RunPDB170, RunPDB171, RunPDB175, RunPDB219 and RunPDB239 as
+// symbols::AspectProcedure, with ReducerAspect<Aspect> as a friend. Its constructor does
+// nothing.
 template <class Aspect>
 class ReducerAspect : public symbols::AspectClass<Aspect> {
 public:

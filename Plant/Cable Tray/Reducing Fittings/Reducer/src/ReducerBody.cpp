@@ -146,13 +146,11 @@ void ReducerDrawing::delete_outlines() {
 
 void add_port(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, std::int32_t index,
               com_ptr<host::PositionValue> end, std::optional<double> offset, const symbols::Namer& name) {
-    auto direction = symbols::new_vector(index == 1 ? -1 : 1, 0, 0);
-    auto second = symbols::new_vector(0, 0, 1);
-    Xyz at = symbols::coordinates(end.get());
+    const symbols::PortSpec spec = symbols::port_at(end.get(), {index == 1 ? -1.0 : 1.0, 0, 0}, {0, 0, 1});
     // The offset is taken along the direction as the host reads it back.
-    if (offset) at = symbols::port_location(at, symbols::coordinates(direction.get()), *offset);
-    auto location = symbols::new_position(at.x, at.y, at.z);
-    symbols::add_port(part, outputColl, index, location, direction, second, name);
+    std::optional<symbols::PortOffset> moved;
+    if (offset) moved = symbols::PortOffset{*offset, symbols::PortOffset::Direction::ReadBack};
+    symbols::add_end_face_port(part, outputColl, index, spec, moved, nullptr, name);
 }
 
 // ---- codes up to 1 and 170 ----

@@ -6,6 +6,7 @@
 
 #include "reducer_support.h"
 #include "standin/host_object.h"
+#include "symbol_testing/fault_sweep.h"
 
 namespace sred::test {
 namespace {
@@ -313,4 +314,18 @@ TEST(ReducerRequests, FloatingPointFailuresFailTheRequest) {
 }
 
 }  // namespace
+
+// Every host call of every request failing in turn, for each code served in both aspects,
+// and of InstanciateDefinition.
+TEST(ReducerRequests, EveryHostCallThatFailsFailsTheRequestCleanly) {
+    for (const Aspect aspect : kAspects) {
+        for (const std::int32_t code : {1, 0, 170, 171, 175, 219, 239}) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(code));
+            const auto request = [&] { return invoke(aspect, part_with_code(code), kAllInputs); };
+            EXPECT_GT(symbols::test::sweep_host_failures(request), 0);
+        }
+    }
+    EXPECT_GT(symbols::test::sweep_instanciate_failures(linked_definition), 0);
+}
+
 }  // namespace sred::test

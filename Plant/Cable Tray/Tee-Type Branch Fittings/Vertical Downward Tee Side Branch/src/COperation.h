@@ -12,13 +12,12 @@ class COperation : public SideBranchAspect<COperation> {
 public:
     static constexpr platform::IID default_interface = IID__COperation;
 
-    // Draws codes up to 1, 83 and 85 itself and hands code 164 to its variant; arrayOfOutputs
-    // is only passed on.
-    void run(const OutputColl& m_OutputColl, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
+    // arrayOfOutputs is only passed on.
+    symbols::AspectProcedure run;
 
 private:
     friend class SideBranchAspect<COperation>;
-    void runPDB164(const OutputColl& m_OutputColl, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
+    symbols::AspectProcedure runPDB164;
 };
 
 }  // namespace sidebr

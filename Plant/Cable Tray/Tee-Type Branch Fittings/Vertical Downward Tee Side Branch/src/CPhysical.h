@@ -10,13 +10,12 @@ class CPhysical : public SideBranchAspect<CPhysical> {
 public:
     static constexpr platform::IID default_interface = IID__CPhysical;
 
-    // Draws codes up to 1, 83 and 85 itself and hands code 164 to its variant. The declared
-    // outputs are named by position from arrayOfOutputs.
-    void run(const OutputColl& m_OutputColl, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
+    // The declared outputs are named by position from arrayOfOutputs.
+    symbols::AspectProcedure run;
 
 private:
     friend class SideBranchAspect<CPhysical>;
-    void runPDB164(const OutputColl& m_OutputColl, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
+    symbols::AspectProcedure runPDB164;
 };
 
 }  // namespace sidebr

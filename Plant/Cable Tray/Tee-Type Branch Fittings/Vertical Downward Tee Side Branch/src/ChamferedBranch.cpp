@@ -129,9 +129,9 @@ void ChamferedBranch::add_top_cover(IDispatch* outputColl) {
 }
 
 PortSpecs ChamferedBranch::ports() const {
-    return {{{{-H_, 0, 0}, {-1, 0, 0}, {0, 0, 1}},
-             {{H_, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-             {{0, W_ / 2 - D_ / 2, -V_}, {0, 0, -1}, {0, -1, 0}}}};
+    return {port_at({-H_, 0, 0}, {-1, 0, 0}, {0, 0, 1}),  //
+            port_at({H_, 0, 0}, {1, 0, 0}, {0, 0, 1}),    //
+            port_at({0, W_ / 2 - D_ / 2, -V_}, {0, 0, -1}, {0, -1, 0})};
 }
 
 }  // namespace sidebr

@@ -1,13 +1,16 @@
 // What the side branch's two aspect classes share: the class contract of the framework, the
 // member PI, and the way `run` starts: it reads the part and the inputs, then either hands the
-// request to the object's own `runPDB164` or draws the body of codes up to 1, 83 and 85.
+// request to the object's own `runPDB164` or draws the body of codes up to 1, 83 and 85. Each
+// aspect class (CPhysical, COperation) declares `run` and `runPDB164` as
+// symbols::AspectProcedure, with SideBranchAspect as a friend.
 #pragma once
 
-#include <cmath>
 #include <utility>
 
 #include "SideBranchBody.h"
 #include "symbol_framework/aspect.h"
+#include "symbol_framework/aspect_procedure.h"
+#include "symbol_framework/basGeom3d.h"
 
 namespace sidebr {
 
@@ -18,7 +21,7 @@ template <class Derived>
 class SideBranchAspect : public symbols::AspectClass<Derived> {
 public:
     // Set when the object is created; read by the chamfered variant for PDB code 164.
-    double PI = 4 * std::atan(1.0);
+    double PI = symbols::basGeom3d::PI;
 
 protected:
     // The body of `run` under its trap (`object` names it, "Physical:" or "Operation:"): code 164

@@ -110,7 +110,8 @@ void SideBranchBody::add_top_cover(host::ShapeFactory* factory, IDispatch* outpu
 }
 
 PortSpecs SideBranchBody::ports() const {
-    return {{{P1_, {-1, 0, 0}, {0, 0, 1}}, {P2_, {1, 0, 0}, {0, 0, 1}}, {P3_, {0, 0, -1}, {0, 1, 0}}}};
+    return {port_at(P1_, {-1, 0, 0}, {0, 0, 1}), port_at(P2_, {1, 0, 0}, {0, 0, 1}),
+            port_at(P3_, {0, 0, -1}, {0, 1, 0})};
 }
 
 }  // namespace sidebr

@@ -63,18 +63,4 @@ void add_top_cover(host::ShapeFactory* factory, IDispatch* outputColl, const Seg
     symbols::add_output(outputColl, u"OprTopSurf", cover.get());
 }
 
-void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double offset, const PortSpecs& ports,
-               const Namer& names) {
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        const PortSpec& spec = ports[i];
-        auto direction = symbols::new_vector(spec.direction.x, spec.direction.y, spec.direction.z);
-        auto second = symbols::new_vector(spec.second.x, spec.second.y, spec.second.z);
-        // Each port lies `offset` inside its end face, against its outward direction as given
-        // (not read back from the host).
-        const Xyz at = symbols::port_location(spec.centre, spec.direction, offset);
-        auto location = symbols::new_position(at.x, at.y, at.z);
-        symbols::add_port(part, outputColl, static_cast<std::int32_t>(i + 1), location, direction, second, names);
-    }
-}
-
 }  // namespace sidebr

@@ -24,9 +24,6 @@ using platform::Variant;
 using platform::VARIANT;
 using symbols::Xyz;
 
-inline Xyz operator+(const Xyz& a, const Xyz& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Xyz operator-(const Xyz& a, const Xyz& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 // ---- construction geometry (no resource manager) ----
 
 using symbols::line_between;
@@ -64,18 +61,18 @@ void add_top_cover(host::ShapeFactory* factory, IDispatch* outputColl, const Seg
 
 // ---- ports ----
 
-// One cable tray port: the centre of the body's end face, the outward direction and the
-// direction along the tray depth.
-struct PortSpec {
-    Xyz centre;
-    Xyz direction;
-    Xyz second;
-};
+using symbols::port_at;
+using symbols::PortSpec;
 using PortSpecs = std::array<PortSpec, 3>;
 
-// Ports 1, 2 and 3 in that order, each on new value objects, placed at its centre moved by
-// `offset` against its outward direction and added under the name `names` gives next.
-void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double offset, const PortSpecs& ports,
-               const Namer& names);
+// Ports 1, 2 and 3 in that order (symbols::add_end_face_ports), each on new value objects,
+// moved by `offset` against its outward direction as given (not read back from the host) and
+// added under the name `names` gives next.
+inline void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double offset, const PortSpecs& ports,
+                      const Namer& names) {
+    symbols::add_end_face_ports(part, outputColl, ports,
+                                symbols::PortOffset{offset, symbols::PortOffset::Direction::Given},
+                                {names, names, names});
+}
 
 }  // namespace sidebr

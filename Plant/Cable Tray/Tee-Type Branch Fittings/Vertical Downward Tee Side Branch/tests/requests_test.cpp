@@ -8,6 +8,7 @@
 #include "side_branch_support.h"
 #include "standin/host_object.h"
 #include "standin/output.h"
+#include "symbol_testing/fault_sweep.h"
 
 namespace sidebr::test {
 namespace {
@@ -360,4 +361,18 @@ TEST(SideBranchRequests, AChamferThatMeetsNothingFailsBeforeAnyOutput) {
 }
 
 }  // namespace
+
+// Every host call of every request failing in turn, for each code served in both aspects,
+// and of InstanciateDefinition.
+TEST(SideBranchRequests, EveryHostCallThatFailsFailsTheRequestCleanly) {
+    for (const Aspect aspect : kAspects) {
+        for (const std::int32_t code : {1, 0, 83, 85, 164}) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(code));
+            const auto request = [&] { return invoke(aspect, part_with_code(code)); };
+            EXPECT_GT(symbols::test::sweep_host_failures(request), 0);
+        }
+    }
+    EXPECT_GT(symbols::test::sweep_instanciate_failures(linked_definition), 0);
+}
+
 }  // namespace sidebr::test

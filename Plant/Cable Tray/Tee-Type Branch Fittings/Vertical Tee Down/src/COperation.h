@@ -12,15 +12,12 @@ class COperation : public TeeDownAspect<COperation> {
 public:
     static constexpr platform::IID default_interface = IID__COperation;
 
-    // Draws codes 71, 73, 75 and 77 itself and hands codes up to 1, 163 and 199 to their
-    // variants; arrayOfOutputs is not read.
-    void run(const OutputColl& m_outputcoll, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
+    // arrayOfOutputs is not read.
+    symbols::AspectProcedure run;
 
 private:
     friend struct TeeDownRun;
-    void runPDB163(const OutputColl& m_outputcoll, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
-    void runPDB1(const OutputColl& m_outputcoll, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
-    void runPDB199(const OutputColl& m_outputcoll, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
+    symbols::AspectProcedure runPDB163, runPDB1, runPDB199;
 };
 
 }  // namespace vtdown

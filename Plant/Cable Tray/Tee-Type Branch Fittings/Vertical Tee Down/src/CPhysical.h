@@ -10,15 +10,12 @@ class CPhysical : public TeeDownAspect<CPhysical> {
 public:
     static constexpr platform::IID default_interface = IID__CPhysical;
 
-    // Draws codes 71, 73, 75 and 77 itself and hands codes up to 1, 163 and 199 to their
-    // variants. The declared outputs are named by position from arrayOfOutputs.
-    void run(const OutputColl& m_outputcoll, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
+    // The declared outputs are named by position from arrayOfOutputs.
+    symbols::AspectProcedure run;
 
 private:
     friend struct TeeDownRun;
-    void runPDB163(const OutputColl& m_outputcoll, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
-    void runPDB1(const OutputColl& m_outputcoll, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
-    void runPDB199(const OutputColl& m_outputcoll, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
+    symbols::AspectProcedure runPDB163, runPDB1, runPDB199;
 };
 
 }  // namespace vtdown

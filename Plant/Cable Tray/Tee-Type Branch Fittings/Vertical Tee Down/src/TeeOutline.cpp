@@ -284,9 +284,9 @@ void add_sides_and_walls(TeeOutline& outline, IDispatch* outputColl, double W, O
 }
 
 PortSpecs outline_ports(const OutlineReads& reads) {
-    return {{{reads.P1.get(), {}, {1, 0, 0}, {0, 0, 1}},
-             {reads.P2.get(), {}, {-1, 0, 0}, {0, 0, 1}},
-             {reads.P3.get(), {}, {0, 0, -1}, {-1, 0, 0}}}};
+    return {port_at(reads.P1.get(), {1, 0, 0}, {0, 0, 1}),   //
+            port_at(reads.P2.get(), {-1, 0, 0}, {0, 0, 1}),  //
+            port_at(reads.P3.get(), {0, 0, -1}, {-1, 0, 0})};
 }
 
 }  // namespace vtdown

@@ -1,7 +1,5 @@
 #include "TeeShapes.h"
 
-#include <utility>
-
 namespace vtdown {
 
 using symbols::hcall;
@@ -32,28 +30,10 @@ Variant swept(IDispatch* outputColl, IUnknown* curve, host::VectorValue* directi
     return symbols::basGeom3d::PlaceProjection(outputColl, curve, direction, length, capped);
 }
 
-void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double offset, const PortSpecs& ports,
-               const std::array<Namer, 3>& names, com_ptr<host::PositionValue> firstLocation) {
-    com_ptr<host::PositionValue> location = std::move(firstLocation);
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        const PortSpec& spec = ports[i];
-        auto direction = symbols::new_vector(spec.direction.x, spec.direction.y, spec.direction.z);
-        auto second = symbols::new_vector(spec.second.x, spec.second.y, spec.second.z);
-        const Xyz c = spec.centreObject ? symbols::coordinates(spec.centreObject) : spec.centre;
-        // The offset is taken along the direction as the host reads it back.
-        const Xyz at = symbols::port_location(c, symbols::coordinates(direction.get()), offset);
-        if (location)
-            hcall(location->SetCoordinates(at.x, at.y, at.z));
-        else
-            location = symbols::new_position(at.x, at.y, at.z);
-        symbols::add_port(part, outputColl, static_cast<std::int32_t>(i + 1), location, direction, second, names[i]);
-    }
-}
-
 PortSpecs minus_x_tee_ports(double headerHalf, double branch) {
-    return {{{nullptr, {-headerHalf, 0, 0}, {-1, 0, 0}, {0, 0, 1}},
-             {nullptr, {headerHalf, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-             {nullptr, {0, 0, -branch}, {0, 0, -1}, {1, 0, 0}}}};
+    return {port_at({-headerHalf, 0, 0}, {-1, 0, 0}, {0, 0, 1}),  //
+            port_at({headerHalf, 0, 0}, {1, 0, 0}, {0, 0, 1}),    //
+            port_at({0, 0, -branch}, {0, 0, -1}, {1, 0, 0})};
 }
 
 void add_top_cover(host::ShapeFactory* factory, IDispatch* outputColl, host::PositionValue* first,

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "platform/safearray.h"
 #include "symbol_framework/basGeom3d.h"
@@ -56,24 +57,19 @@ using symbols::Namer;
 
 // ---- ports ----
 
-// One cable tray port: the centre of the body's end face, the outward direction and the
-// direction along the tray depth. The centre is either the position object that holds it
-// (`centreObject`, read back from the host when that port is placed) or, where the
-// construction forms it itself, `centre`.
-struct PortSpec {
-    host::PositionValue* centreObject;
-    Xyz centre;
-    Xyz direction;
-    Xyz second;
-};
+using symbols::port_at;
+using symbols::PortSpec;
 using PortSpecs = std::array<PortSpec, 3>;
 
-// Ports 1, 2 and 3 in that order, each placed at its centre moved by `offset` against its
-// outward direction (as read back from the host) and added under its name. `firstLocation`,
-// when given, is the position object that holds port 1's location; every other location,
-// and every direction, is a new host object.
-void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double offset, const PortSpecs& ports,
-               const std::array<Namer, 3>& names, com_ptr<host::PositionValue> firstLocation = {});
+// Ports 1, 2 and 3 in that order (symbols::add_end_face_ports), each moved by `offset` against
+// its outward direction as the host reads it back. `firstLocation`, when given, is the
+// position object that takes port 1's location.
+inline void add_ports(com_ptr<host::CatalogPart>& part, IDispatch* outputColl, double offset, const PortSpecs& ports,
+                      const std::array<Namer, 3>& names, com_ptr<host::PositionValue> firstLocation = {}) {
+    symbols::add_end_face_ports(part, outputColl, ports,
+                                symbols::PortOffset{offset, symbols::PortOffset::Direction::ReadBack}, names,
+                                std::move(firstLocation));
+}
 // The ports of a tee whose port 1 faces -X: port 1 at (-headerHalf, 0, 0), port 2 at
 // (+headerHalf, 0, 0), both with the depth along +Z; port 3 at (0, 0, -branch) facing -Z with the
 // depth along +X.

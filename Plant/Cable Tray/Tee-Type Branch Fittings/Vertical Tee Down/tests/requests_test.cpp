@@ -8,18 +8,13 @@
 #include "standin/host_object.h"
 #include "standin/output.h"
 #include "tee_down_support.h"
+#include "symbol_testing/fault_sweep.h"
 
 namespace vtdown::test {
 namespace {
 
 using platform::E_FAIL;
 using platform::S_OK;
-
-// A part that every construction can draw from, and inputs for every code.
-standin::PartDescription part_with_code(std::int32_t code) {
-    return tray_part(code, 0.1, 0.05, 0.01);
-}
-const Inputs kAllInputs{0.6, 0.2, 0.05, 0.05, 0.05};
 
 using Names = std::vector<std::string>;
 const Names kPhysicalNames{"FrontTeeSection", "RearTeeSection", "CurvedSection", "CurvedSection2",
@@ -323,4 +318,18 @@ TEST(TeeDownRequests, ChainsPassOverCurvesTooShortToCount) {
 }
 
 }  // namespace
+
+// Every host call of every request failing in turn, for each code served in both aspects,
+// and of InstanciateDefinition.
+TEST(TeeDownRequests, EveryHostCallThatFailsFailsTheRequestCleanly) {
+    for (const Aspect aspect : kAspects) {
+        for (const std::int32_t code : {1, 0, 71, 73, 75, 77, 163, 199}) {
+            SCOPED_TRACE(std::string(aspect_name(aspect)) + " " + std::to_string(code));
+            const auto request = [&] { return invoke(aspect, part_with_code(code), kAllInputs); };
+            EXPECT_GT(symbols::test::sweep_host_failures(request), 0);
+        }
+    }
+    EXPECT_GT(symbols::test::sweep_instanciate_failures(linked_definition), 0);
+}
+
 }  // namespace vtdown::test

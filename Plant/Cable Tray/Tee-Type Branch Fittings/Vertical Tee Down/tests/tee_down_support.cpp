@@ -19,6 +19,12 @@ standin::PartDescription tray_part(std::int32_t code, double R, double T, std::o
     return part;
 }
 
+standin::PartDescription part_with_code(std::int32_t code) {
+    return tray_part(code, 0.1, 0.05, 0.01);
+}
+
+const Inputs kAllInputs{0.6, 0.2, 0.05, 0.05, 0.05};
+
 com_ptr<host::IJDUserSymbolServices> linked_definition() {
     return symbols::test::definition_from(CreateCVTDownCableTray);
 }

@@ -48,6 +48,11 @@ inline constexpr double kD = 0.1;  // tray depth of the examples
 standin::PartDescription tray_part(std::int32_t code, double R, double T, std::optional<double> offset, double W = kW,
                                    double D = kD);
 
+// A part that every construction can draw from: code `code`, R 0.1, T 0.05, port offset 0.01.
+standin::PartDescription part_with_code(std::int32_t code);
+// Inputs for every code: HeaderLength 0.6, TeeBranchLength 0.2, TangentLength1 to 3 each 0.05.
+extern const Inputs kAllInputs;
+
 // The library's own creator, linked into the test. Inputs are the values after the part
 // (elements 2 to 6: HeaderLength, TeeBranchLength, TangentLength1 to 3).
 platform::com_ptr<host::IJDUserSymbolServices> linked_definition();
