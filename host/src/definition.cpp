@@ -79,7 +79,7 @@ public:
                     platform::check(host_call("Type", [&] { result = Variant(self.value.type); }));
                 },
                 [](Self& self, const DispArgs& args) {
-                    platform::check(host_call("Type", [&] { self.value.type = static_cast<const Variant&>(args.value()).as_i4(); }));
+                    platform::check(host_call("Type", [&] { self.value.type = platform::VariantView(args.value()).as_i4(); }));
                 }),
             platform::dispatch_property<Self>(
                 host::names::uomValue,
@@ -87,7 +87,7 @@ public:
                     platform::check(host_call("uomValue", [&] { result = Variant(self.value.value); }));
                 },
                 [](Self& self, const DispArgs& args) {
-                    platform::check(host_call("uomValue", [&] { self.value.value = static_cast<const Variant&>(args.value()).as_double(); }));
+                    platform::check(host_call("uomValue", [&] { self.value.value = platform::VariantView(args.value()).as_double(); }));
                 }),
         };
         return table;

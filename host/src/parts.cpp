@@ -271,7 +271,7 @@ public:
                         made.width = values->width;
                         made.depth = values->depth;
                         result = Variant(platform::make_self<CableTrayPortObject>(std::move(made)));
-                        static_cast<Variant&>(args[0]) = Variant(static_cast<platform::IDispatch*>(part));
+                        platform::assign(args[0], Variant(static_cast<platform::IDispatch*>(part)));
                     }));
                 }),
         };

@@ -17,26 +17,10 @@ namespace {
 
 std::string text(const char* s) { return s ? s : ""; }
 
-// "a, b, c" as {"a", "b", "c"}.
-std::vector<std::string> split_parameters(const char* list) {
-    std::vector<std::string> names;
-    const std::string all = text(list);
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find(',', start);
-        if (end == std::string::npos) end = all.size();
-        const std::size_t first = all.find_first_not_of(' ', start);
-        const std::size_t last = all.find_last_not_of(' ', end - 1);
-        if (first < end && last != std::string::npos && last >= first) names.push_back(all.substr(first, last - first + 1));
-        start = end + 1;
-    }
-    return names;
-}
-
 InterfaceDescription describe_interface(const InterfaceInfo& info) {
     InterfaceDescription d{text(info.name), info.iid, {}};
     for (std::uint32_t i = 0; info.members && i < info.member_count; ++i)
-        d.members.push_back({text(info.members[i].name), split_parameters(info.members[i].parameters)});
+        d.members.push_back({text(info.members[i].name), split_parameters(text(info.members[i].parameters))});
     return d;
 }
 
@@ -49,28 +33,13 @@ std::string absolute_path(std::string_view path) {
     return real.get();
 }
 
-// The description exported by the library at the absolute path `path`. The library is
-// opened for the reading only: none of its entry points is called.
-LibraryDescription read_description(const std::string& path) {
-    std::unique_ptr<void, int (*)(void*)> handle(open_library(path), &::dlclose);
-    const void* symbol = ::dlsym(handle.get(), "platform_module_info");
-    const ModuleInfo* info = symbol ? *static_cast<const ModuleInfo* const*>(symbol) : nullptr;
-    if (!info)
-        throw_hresult(TYPE_E_CANTLOADLIBRARY,
-                      "the library '" + path + "' carries no module description (platform_module_info)");
-    check_module_format(*info, path);
-    LibraryDescription d = describe_module(*info);
-    d.path = path;
-    return d;
-}
-
 using EntryFn = HRESULT (*)();
 
 // Calls the self-registration entry point `entry` of a marked library.
 HRESULT self_register(std::string_view given, const char* entry, std::vector<std::string>* lines) noexcept {
     return guarded([&]() -> HRESULT {
         const std::string path = absolute_path(given);
-        check_self_register_mark(read_description(path).ole_self_register, path);
+        check_self_register_mark(read_module_file(path).ole_self_register, path);
         LibraryUse library(path);
         const auto fn = reinterpret_cast<EntryFn>(library.symbol(entry));
         if (!fn) throw_hresult(CO_E_ERRORINDLL, "the library '" + path + "' does not export " + entry);
@@ -87,12 +56,29 @@ HRESULT self_register(std::string_view given, const char* entry, std::vector<std
 
 }  // namespace
 
-void check_module_format(const ModuleInfo& info, const std::string& path) {
-    if (info.info_version != kModuleInfoVersion)
+std::vector<std::string> split_parameters(std::string_view all) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t end = all.find(',', start);
+        if (end == std::string_view::npos) end = all.size();
+        const std::size_t first = all.find_first_not_of(' ', start);
+        const std::size_t last = all.find_last_not_of(' ', end - 1);
+        if (first < end && last != std::string_view::npos && last >= first)
+            names.emplace_back(all.substr(first, last - first + 1));
+        start = end + 1;
+    }
+    return names;
+}
+
+void check_module_format(std::uint32_t version, const std::string& path) {
+    if (version != kModuleInfoVersion)
         throw_hresult(TYPE_E_CANTLOADLIBRARY, "the library '" + path + "' describes itself in format " +
-                                                  std::to_string(info.info_version) + "; this platform reads format " +
+                                                  std::to_string(version) + "; this platform reads format " +
                                                   std::to_string(kModuleInfoVersion));
 }
+
+void check_module_format(const ModuleInfo& info, const std::string& path) { check_module_format(info.info_version, path); }
 
 void check_self_register_mark(bool marked, const std::string& path) {
     if (!marked)
@@ -128,7 +114,7 @@ LibraryDescription describe_module(const ModuleInfo& info) {
 
 HRESULT describe_library(std::string_view path, LibraryDescription* description) noexcept {
     if (!description) return E_POINTER;
-    return guarded([&] { *description = read_description(absolute_path(path)); });
+    return guarded([&] { *description = read_module_file(absolute_path(path)); });
 }
 
 HRESULT register_library(std::string_view path, std::vector<std::string>* lines) noexcept {

@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/bounded_input.h"
 #include "platform/registry.h"
@@ -16,6 +18,9 @@ namespace platform {
 struct Library {
     void* handle = nullptr;
     int users = 0;  // LibraryUse objects alive; a library in use is never unloaded
+    // When DllCanUnloadNow first answered S_OK with the loader not handing the library out
+    // since; nothing while it is in use.
+    std::optional<std::chrono::steady_clock::time_point> idle_since;
 };
 
 namespace {
@@ -57,9 +62,10 @@ LibraryUse::LibraryUse(const std::string& path) {
     auto it = table.by_path.find(path);
     if (it == table.by_path.end()) {
         void* handle = open_library(path);
-        it = table.by_path.emplace(path, Library{handle, 0}).first;
+        it = table.by_path.emplace(path, Library{handle, 0, std::nullopt}).first;
     }
     ++it->second.users;
+    it->second.idle_since.reset();
     library_ = &it->second;
     path_ = &it->first;
 }
@@ -109,8 +115,9 @@ HRESULT create_instance(const CLSID& clsid, const IID& iid, void** object) noexc
 
 HRESULT clsid_from_progid(std::string_view progid, CLSID* clsid) noexcept {
     if (!clsid) return E_POINTER;
-    if (find_process_progid(progid, clsid)) return S_OK;
     return guarded([&] {
+        // The class table's lookup forms a text too, so it runs under the guard.
+        if (find_process_progid(progid, clsid)) return;
         const std::string name(progid);
         // A backslash would address another key than the programmatic id's.
         std::optional<std::string> text;
@@ -135,17 +142,34 @@ HRESULT create_instance(std::string_view progid, const IID& iid, void** object) 
     return create_instance(clsid, iid, object);
 }
 
-void free_unused_libraries() noexcept {
+// DllCanUnloadNow answers S_OK as soon as the last object's destructor has dropped the
+// module's count, but that destructor, and the Release that called it, still run in the
+// library for a few instructions; unloading then would pull the code from under them. So a
+// library is unloaded only when it has answered S_OK twice, `delay` apart, and the loader
+// has not handed it out in between: once it answered S_OK, only the loader (which resets the
+// wait) can reach its code again, and what was still finishing has had `delay` to leave.
+//
+// Counting every call into a library while it runs would close that gap without waiting, but
+// it puts one shared counter on every call of every object, on every thread: the cache line
+// the module counts were striped to avoid. And the decrement of such a counter is itself code
+// of the library that runs before the call returns, so it still needs a grace period.
+void free_unused_libraries(std::chrono::milliseconds delay) noexcept {
+    const auto now = std::chrono::steady_clock::now();
     auto& table = libraries();
     std::lock_guard lock(table.mutex);
     for (auto it = table.by_path.begin(); it != table.by_path.end();) {
-        const auto can_unload = reinterpret_cast<CanUnloadNowFn>(::dlsym(it->second.handle, "DllCanUnloadNow"));
-        if (it->second.users == 0 && can_unload && can_unload() == S_OK) {
-            ::dlclose(it->second.handle);
+        Library& library = it->second;
+        const auto can_unload = reinterpret_cast<CanUnloadNowFn>(::dlsym(library.handle, "DllCanUnloadNow"));
+        if (library.users != 0 || !can_unload || can_unload() != S_OK) {
+            library.idle_since.reset();
+        } else if (!library.idle_since) {
+            library.idle_since = now;
+        } else if (now - *library.idle_since >= delay) {
+            ::dlclose(library.handle);
             it = table.by_path.erase(it);
-        } else {
-            ++it;
+            continue;
         }
+        ++it;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/exports.h"
+#include "platform/library.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -48,9 +49,22 @@ std::vector<std::string> take_registration_lines();
 
 // ---- library files ----
 
+// "a, b, c" as {"a", "b", "c"}.
+std::vector<std::string> split_parameters(std::string_view list);
+
+// The module description in the file of the library at the absolute path `path`, read as
+// data (nothing of the library is loaded): CO_E_DLLNOTFOUND when there is no such file,
+// CO_E_ERRORINDLL when it is no shared library, TYPE_E_CANTLOADLIBRARY when it carries no
+// description, a damaged one or one of another format.
+LibraryDescription read_module_file(const std::string& path);
+// The description in `bytes` as module_description::encode writes it; `path` names where
+// they came from in the message. Throws TYPE_E_CANTLOADLIBRARY on any damage.
+LibraryDescription decode_module_description(std::string_view bytes, const std::string& path);
+
 // Throws TYPE_E_CANTLOADLIBRARY unless the module describes itself in the format this
 // platform reads; `path` names the library in the message.
 void check_module_format(const ModuleInfo& info, const std::string& path);
+void check_module_format(std::uint32_t version, const std::string& path);
 // Throws SELFREG_E_CLASS for a library without the OLESelfRegister mark.
 void check_self_register_mark(bool marked, const std::string& path);
 

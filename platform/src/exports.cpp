@@ -29,10 +29,14 @@ public:
         return info_.create(iid, object);
     }
 
+    // Giving back a lock that was never taken is E_UNEXPECTED (a call out of turn): counting it
+    // would let the module answer that it can be unloaded while its objects still live.
     HRESULT LockServer(std::int32_t lock) noexcept override {
-        if (lock) module_add_ref();
-        else module_release();
-        return S_OK;
+        if (lock) {
+            module_lock_server();
+            return S_OK;
+        }
+        return module_unlock_server() ? S_OK : E_UNEXPECTED;
     }
 
 private:

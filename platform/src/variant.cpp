@@ -10,10 +10,7 @@
 
 namespace platform {
 
-void VariantInit(VARIANT* v) {
-    v->vt = VT_EMPTY;
-    v->lVal = 0;
-}
+void VariantInit(VARIANT* v) { *v = VARIANT(); }
 
 HRESULT VariantClear(VARIANT* v) {
     if (!v) return E_POINTER;
@@ -291,8 +288,8 @@ VARIANT Variant::detach() {
     return v;
 }
 
-bool Variant::is_nothing() const {
-    const VARIANT& v = deref(*this);
+bool variant_is_nothing(const VARIANT& value) {
+    const VARIANT& v = deref(value);
     return v.vt == VT_EMPTY || ((v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) && !v.punkVal);
 }
 
@@ -304,24 +301,29 @@ Variant converted(const VARIANT& v, VARTYPE vt) {
 }
 }  // namespace
 
-double Variant::as_double() const { return converted(*this, VT_R8).dblVal; }
-std::int16_t Variant::as_i2() const { return converted(*this, VT_I2).iVal; }
-std::int32_t Variant::as_i4() const { return converted(*this, VT_I4).lVal; }
-bool Variant::as_bool() const { return converted(*this, VT_BOOL).boolVal != VARIANT_FALSE; }
-Bstr Variant::as_bstr() const { return Bstr::attach(converted(*this, VT_BSTR).detach().bstrVal); }
+double variant_as_double(const VARIANT& v) { return converted(v, VT_R8).dblVal; }
+std::int16_t variant_as_i2(const VARIANT& v) { return converted(v, VT_I2).iVal; }
+std::int32_t variant_as_i4(const VARIANT& v) { return converted(v, VT_I4).lVal; }
+bool variant_as_bool(const VARIANT& v) { return converted(v, VT_BOOL).boolVal != VARIANT_FALSE; }
+Bstr variant_as_bstr(const VARIANT& v) { return Bstr::attach(converted(v, VT_BSTR).detach().bstrVal); }
 
-com_ptr<IUnknown> Variant::as_unknown() const {
-    return com_ptr<IUnknown>::adopt(converted(*this, VT_UNKNOWN).detach().punkVal);
+com_ptr<IUnknown> variant_as_unknown(const VARIANT& v) {
+    return com_ptr<IUnknown>::adopt(converted(v, VT_UNKNOWN).detach().punkVal);
 }
 
-com_ptr<IDispatch> Variant::as_dispatch() const {
-    return com_ptr<IDispatch>::adopt(converted(*this, VT_DISPATCH).detach().pdispVal);
+com_ptr<IDispatch> variant_as_dispatch(const VARIANT& v) {
+    return com_ptr<IDispatch>::adopt(converted(v, VT_DISPATCH).detach().pdispVal);
 }
 
-SAFEARRAY* Variant::array() const {
-    const VARIANT& v = deref(*this);
+SAFEARRAY* variant_array(const VARIANT& value) {
+    const VARIANT& v = deref(value);
     if (!(v.vt & VT_ARRAY)) throw_hresult(DISP_E_TYPEMISMATCH, "not an array");
     return v.parray;
+}
+
+void assign(VARIANT& target, Variant value) {
+    VariantClear(&target);
+    target = value.detach();
 }
 
 SAFEARRAY** Variant::array_slot() {
@@ -332,5 +334,5 @@ SAFEARRAY** Variant::array_slot() {
 
 }  // namespace platform
 
-// Arrays of Variant are handed out as arrays of VARIANT (argument lists).
+// A Variant is used wherever a VARIANT is asked for (&v as an out-parameter).
 static_assert(sizeof(platform::Variant) == sizeof(platform::VARIANT));

@@ -34,7 +34,7 @@ public:
             dispatch_method<Counter>(u"Bump",
                                      [](Counter& c, const DispArgs& a, Variant& r) {
                                          a.expect(1);
-                                         static_cast<Variant&>(a[0]) = Variant(++c.value);
+                                         assign(a[0], Variant(++c.value));
                                          r = Variant(a.by_ref(0));
                                      }),
             dispatch_method<Counter>(u"Refuse",

@@ -2,7 +2,10 @@
 // tests registered in a temporary registry.
 #include <dlfcn.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -12,6 +15,8 @@
 
 #include "platform/dispatch.h"
 #include "platform/library.h"
+#include "platform/module.h"
+#include "platform/module_description.h"
 #include "platform/registry.h"
 #include "test_support.h"
 #include "testlib.h"
@@ -59,6 +64,23 @@ struct Opened {
     void* handle;
 };
 
+using std::chrono::milliseconds;
+
+// Unloads what nothing uses without waiting: the first call only starts the wait.
+void unload_unused() {
+    free_unused_libraries(milliseconds(0));
+    free_unused_libraries(milliseconds(0));
+}
+
+// DllCanUnloadNow of a loaded library, asked without keeping it loaded.
+HRESULT can_unload_now(const std::string& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle) return E_UNEXPECTED;
+    const HRESULT hr = entry<EntryFn>(handle, "DllCanUnloadNow")();
+    dlclose(handle);
+    return hr;
+}
+
 class Loader : public TempRegistry {
 protected:
     void SetUp() override {
@@ -66,7 +88,7 @@ protected:
         ASSERT_EQ(register_library(TESTLIB_PATH, nullptr), S_OK) << last_error();
     }
     void TearDown() override {
-        free_unused_libraries();
+        unload_unused();
         TempRegistry::TearDown();
     }
 };
@@ -111,14 +133,92 @@ TEST_F(Loader, CreatesByProgidAndUnloadsOnceNothingIsAlive) {
         EXPECT_EQ(library.can_unload_now(), S_OK);
     }
     EXPECT_TRUE(is_loaded(kLibrary));  // the loader still holds it
-    free_unused_libraries();
+    unload_unused();
     EXPECT_FALSE(is_loaded(kLibrary));
 
     // Asked again, the loader loads it again.
     ASSERT_EQ(create_instance("PlatformTestLib.Counter", IDispatch::iid, counter.put_void()), S_OK) << last_error();
     EXPECT_TRUE(is_loaded(kLibrary));
     counter.reset();
+    unload_unused();
+    EXPECT_FALSE(is_loaded(kLibrary));
+}
+
+// Unloading takes two answers S_OK, `delay` apart, with the library not handed out between.
+TEST_F(Loader, UnloadsOnlyWhatStayedUnusedForTheDelay) {
+    const auto use_once = [] {
+        com_ptr<IUnknown> sink;
+        ASSERT_EQ(create_instance(testlib::kSinkClsid, IUnknown::iid, sink.put_void()), S_OK) << last_error();
+    };
+    use_once();
+    free_unused_libraries(milliseconds(0));
+    EXPECT_TRUE(is_loaded(kLibrary));  // the first S_OK only starts the wait
+
+    free_unused_libraries(std::chrono::hours(1));
+    EXPECT_TRUE(is_loaded(kLibrary));  // too soon
+
+    use_once();  // handed out again: the wait starts over
+    free_unused_libraries(milliseconds(0));
+    EXPECT_TRUE(is_loaded(kLibrary));
+
+    com_ptr<IUnknown> alive;
+    ASSERT_EQ(create_instance(testlib::kSinkClsid, IUnknown::iid, alive.put_void()), S_OK) << last_error();
+    free_unused_libraries(milliseconds(0));  // S_FALSE ends the wait
+    alive.reset();
+    free_unused_libraries(milliseconds(0));
+    EXPECT_TRUE(is_loaded(kLibrary));
+    free_unused_libraries(milliseconds(0));
+    EXPECT_FALSE(is_loaded(kLibrary));
+}
+
+// A Release that has dropped the module's count to 0 still runs in the library until it
+// returns. Unloading in that moment would pull the code from under it (the thread would
+// crash on its way back); the loader waits for a second answer instead.
+TEST_F(Loader, NoUnloadUnderAReleaseStillRunning) {
+    com_ptr<IUnknown> lingerer;
+    ASSERT_EQ(create_instance(testlib::kLingererClsid, IUnknown::iid, lingerer.put_void()), S_OK) << last_error();
+    std::thread releasing([&] { lingerer.reset(); });
+    // The count drops to 0 while the Release goes on running.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (can_unload_now(kLibrary) != S_OK && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(1));
+    EXPECT_EQ(can_unload_now(kLibrary), S_OK);
     free_unused_libraries();
+    free_unused_libraries();
+    EXPECT_TRUE(is_loaded(kLibrary));
+    releasing.join();
+    unload_unused();
+    EXPECT_FALSE(is_loaded(kLibrary));
+}
+
+// Threads keep creating and calling objects of the library while another keeps unloading
+// whatever is unused: every call succeeds and nothing runs in an unloaded library.
+TEST_F(Loader, ThreadsDrawWhileAnotherUnloads) {
+    std::atomic<bool> done{false};
+    std::atomic<int> failed{0};
+    std::thread unloader([&] {
+        while (!done) free_unused_libraries(milliseconds(1));
+    });
+    std::vector<std::thread> drawers;
+    for (int t = 0; t < 4; ++t)
+        drawers.emplace_back([&] {
+            for (int i = 0; i < 300; ++i) {
+                com_ptr<IDispatch> counter;
+                if (create_instance("PlatformTestLib.Counter", IDispatch::iid, counter.put_void()) != S_OK) {
+                    ++failed;
+                    continue;
+                }
+                std::vector<Variant> args{Variant(std::int32_t{i})};
+                Variant sum;
+                if (try_invoke(counter.get(), u"Add", DISPATCH_METHOD, args, &sum) != S_OK || sum.as_i4() != i)
+                    ++failed;
+            }
+        });
+    for (auto& t : drawers) t.join();
+    done = true;
+    unloader.join();
+    EXPECT_EQ(failed.load(), 0);
+    unload_unused();
     EXPECT_FALSE(is_loaded(kLibrary));
 }
 
@@ -141,6 +241,9 @@ TEST_F(Loader, ClassObjectsAndServerLocksKeepTheLibrary) {
     EXPECT_EQ(library.can_unload_now(), S_FALSE);  // the lock holds it
     ASSERT_EQ(get_class_object(testlib::kCounterClsid, IClassFactory::iid, factory.put_void()), S_OK);
     ASSERT_EQ(factory->LockServer(0), S_OK);
+    // A lock given back that was never taken is refused, and cannot hide a live object.
+    EXPECT_EQ(factory->LockServer(0), E_UNEXPECTED);
+    EXPECT_EQ(library.can_unload_now(), S_FALSE);  // the class object still lives
     factory.reset();
     EXPECT_EQ(library.can_unload_now(), S_OK);  // and the failed creations left nothing alive
 
@@ -264,7 +367,7 @@ TEST_F(TempRegistry, ProcessClassesAreFoundWhileOthersChange) {
 }
 
 TEST_F(Loader, ThreadsShareOneLoadOfALibrary) {
-    free_unused_libraries();
+    unload_unused();
     ASSERT_FALSE(is_loaded(kLibrary));
     std::atomic<int> created{0};
     std::vector<std::thread> threads;
@@ -276,7 +379,7 @@ TEST_F(Loader, ThreadsShareOneLoadOfALibrary) {
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(created.load(), 8 * 20);
-    free_unused_libraries();
+    unload_unused();
     EXPECT_FALSE(is_loaded(kLibrary));  // one load, undone by one unload
 }
 
@@ -297,6 +400,58 @@ TEST_F(Loader, ALibraryWithoutTheMarkIsRefused) {
         EXPECT_EQ(entry<EntryFn>(library.handle, "DllUnregisterServer")(), SELFREG_E_CLASS);
     }
     EXPECT_EQ(registry_text(), before);
+}
+
+// The mark is read from the file: a library without it is refused before any of its code
+// runs, not even its static initialisers (which leave a trace here).
+TEST_F(Loader, NoCodeOfAnUnmarkedLibraryRuns) {
+    ASSERT_FALSE(is_loaded(kUnmarked));
+    const std::string trace = dir_ + "/trace";
+    const platform_test::ScopedEnv traced("PLATFORM_TESTLIB_TRACE", trace.c_str());
+    LibraryDescription d;
+    ASSERT_EQ(describe_library(kUnmarked, &d), S_OK) << last_error();
+    EXPECT_FALSE(d.ole_self_register);
+    EXPECT_EQ(register_library(kUnmarked, nullptr), SELFREG_E_CLASS);
+    EXPECT_EQ(unregister_library(kUnmarked, nullptr), SELFREG_E_CLASS);
+    EXPECT_EQ(platform_test::read_file(trace), std::nullopt);
+
+    const Opened loaded(kUnmarked);  // loading it does leave the trace
+    EXPECT_EQ(platform_test::read_file(trace), "PlatformTestLibUnmarked\n");
+}
+
+// Counts made and released on many threads at once, some objects released on another
+// thread than made them, some on a thread that has ended, add up exactly.
+TEST_F(Loader, CountsStayExactAcrossThreads) {
+    constexpr int kThreads = 8;
+    const auto base = module_lock_count();
+    std::vector<com_ptr<Probe>> handed(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&handed, t] {
+            for (int i = 0; i < 2000; ++i) {
+                auto probe = make_self<Probe>();
+                if (i % 7 == 0) probe->AddRef(), probe->Release();
+            }
+            handed[static_cast<std::size_t>(t)] = make_self<Probe>();  // outlives its thread
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(module_lock_count(), base + kThreads);  // the ended threads' objects still count
+    handed.clear();
+    EXPECT_EQ(module_lock_count(), base);
+
+    // The same through the loader, in the library's own count.
+    std::vector<std::thread> creators;
+    std::atomic<int> created{0};
+    for (int t = 0; t < kThreads; ++t)
+        creators.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                com_ptr<IDispatch> counter;
+                if (create_instance("PlatformTestLib.Counter", IDispatch::iid, counter.put_void()) == S_OK) ++created;
+            }
+        });
+    for (auto& t : creators) t.join();
+    EXPECT_EQ(created.load(), kThreads * 200);
+    EXPECT_EQ(can_unload_now(kLibrary), S_OK);
 }
 
 TEST_F(Loader, LibrariesThatCannotBeDescribedAreNotRegistered) {
@@ -326,6 +481,48 @@ TEST_F(Loader, LibrariesThatCannotBeDescribedAreNotRegistered) {
     EXPECT_EQ(registry_text(), before);
 }
 
+// A copy of the test library with its module description changed, or its file cut short.
+TEST_F(TempRegistry, DamagedLibraryFilesAreRefused) {
+    const std::string original = *platform_test::read_file(kLibrary);
+    const std::size_t at = original.find("PLMD");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(original.find("PLMD", at + 1), std::string::npos);
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::size_t offset;  // of the byte changed; npos: the file is cut at `value`
+        std::size_t value;
+        HRESULT hr;
+        const char* named;  // what the explanation says
+    };
+    const Case cases[] = {
+        {"a later format", at + 4, 2, TYPE_E_CANTLOADLIBRARY, "format 2"},
+        {"a text longer than the description", at + 11, 0x7F, TYPE_E_CANTLOADLIBRARY, "ends early"},
+        {"no magic", at, 'X', TYPE_E_CANTLOADLIBRARY, "does not begin"},
+        {"the section headers cut off", std::string::npos, original.size() - 64, CO_E_ERRORINDLL, "outside the file"},
+        {"only the ELF header", std::string::npos, 64, CO_E_ERRORINDLL, "outside the file"},
+        {"no whole ELF header", std::string::npos, 10, CO_E_ERRORINDLL, "ELF header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string changed = original;
+        if (c.offset == std::string::npos) changed.resize(c.value);
+        else changed[c.offset] = static_cast<char>(c.value);
+        const std::string path = dir_ + "/libchanged.so";
+        platform_test::write_file(path, changed);
+        LibraryDescription d;
+        EXPECT_EQ(describe_library(path, &d), c.hr);
+        EXPECT_NE(last_error().find(c.named), std::string::npos) << last_error();
+        EXPECT_EQ(register_library(path, nullptr), c.hr);
+    }
+    LibraryDescription d;
+    for (const std::string& path : {dir_, fifo}) {  // neither is read, nor waited on
+        EXPECT_EQ(describe_library(path, &d), CO_E_ERRORINDLL);
+        EXPECT_NE(last_error().find("not a regular file"), std::string::npos) << last_error();
+    }
+}
+
 TEST(LibraryDescription, ReadsWhatTheLibraryExports) {
     LibraryDescription d;
     ASSERT_EQ(describe_library(TESTLIB_PATH, &d), S_OK) << last_error();
@@ -342,7 +539,7 @@ TEST(LibraryDescription, ReadsWhatTheLibraryExports) {
     EXPECT_EQ(t.help_string, "Platform test library v 1.0");
     ASSERT_EQ(t.imports.size(), 1u);
     EXPECT_EQ(t.imports[0].name, "stdole");
-    ASSERT_EQ(t.classes.size(), 2u);
+    ASSERT_EQ(t.classes.size(), 3u);
     const ClassDescription& counter = t.classes[0];
     EXPECT_EQ(counter.name, "Counter");
     EXPECT_EQ(counter.clsid, testlib::kCounterClsid);
@@ -362,22 +559,54 @@ TEST(LibraryDescription, ReadsWhatTheLibraryExports) {
     EXPECT_FALSE(is_loaded(kUnmarked));  // read, then let go
 }
 
+namespace {
+struct ByteText {
+    std::string bytes;
+    void byte(unsigned char b) { bytes.push_back(static_cast<char>(b)); }
+};
+}  // namespace
+
+// A description read from the module (registration) and one read from its bytes (a file)
+// say the same; null texts and tables read as empty in both.
 TEST(LibraryDescription, ParametersAndMissingParts) {
     const MemberInfo members[] = {{"run", "m_outputcoll, arrayOfInputs,arrayOfOutputs "}, {nullptr, nullptr}};
+    const InterfaceInfo others[] = {{"IOther", testlib::ISink::iid, nullptr, 2}};
     const ClassInfo classes[] = {{nullptr, GUID_NULL, nullptr, nullptr, {nullptr, GUID_NULL, members, 2}, nullptr, 4,
-                                  nullptr}};
+                                  nullptr},
+                                 {"Second", testlib::kSinkClsid, "A.Second", "Apartment", {}, others, 1, nullptr}};
     const ModuleInfo info{kModuleInfoVersion, nullptr, nullptr, true, {nullptr, GUID_NULL, 1, 1, 0, nullptr, nullptr, 3},
-                          classes, 1};
-    const LibraryDescription d = describe_module(info);
-    EXPECT_EQ(d.file_version, "");
-    EXPECT_TRUE(d.type_library.imports.empty());
-    ASSERT_EQ(d.type_library.classes.size(), 1u);
-    const auto& c = d.type_library.classes[0];
-    EXPECT_EQ(c.progid, "");
-    EXPECT_TRUE(c.other_interfaces.empty());
-    ASSERT_EQ(c.default_interface.members.size(), 2u);
-    EXPECT_EQ(c.default_interface.members[0].parameters,
-              (std::vector<std::string>{"m_outputcoll", "arrayOfInputs", "arrayOfOutputs"}));
-    EXPECT_EQ(c.default_interface.members[1].name, "");
-    EXPECT_TRUE(c.default_interface.members[1].parameters.empty());
+                          classes, 2};
+    ByteText encoded;
+    module_description::encode(info, encoded);
+    LibraryDescription from_bytes;
+    ASSERT_EQ(describe_module_bytes(encoded.bytes, &from_bytes), S_OK) << last_error();
+    for (const LibraryDescription& d : {describe_module(info), from_bytes}) {
+        EXPECT_EQ(d.file_version, "");
+        EXPECT_TRUE(d.ole_self_register);
+        EXPECT_TRUE(d.type_library.imports.empty());
+        ASSERT_EQ(d.type_library.classes.size(), 2u);
+        const auto& c = d.type_library.classes[0];
+        EXPECT_EQ(c.progid, "");
+        EXPECT_TRUE(c.other_interfaces.empty());
+        ASSERT_EQ(c.default_interface.members.size(), 2u);
+        EXPECT_EQ(c.default_interface.members[0].parameters,
+                  (std::vector<std::string>{"m_outputcoll", "arrayOfInputs", "arrayOfOutputs"}));
+        EXPECT_EQ(c.default_interface.members[1].name, "");
+        EXPECT_TRUE(c.default_interface.members[1].parameters.empty());
+        const auto& second = d.type_library.classes[1];
+        EXPECT_EQ(second.clsid, testlib::kSinkClsid);
+        EXPECT_EQ(second.threading_model, "Apartment");
+        ASSERT_EQ(second.other_interfaces.size(), 1u);
+        EXPECT_EQ(second.other_interfaces[0].iid, testlib::ISink::iid);
+        EXPECT_TRUE(second.other_interfaces[0].members.empty());
+    }
+
+    // Every byte counts: any cut, or one byte more, is a damaged description.
+    for (std::size_t cut = 0; cut < encoded.bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(describe_module_bytes(std::string_view(encoded.bytes).substr(0, cut), &from_bytes),
+                  TYPE_E_CANTLOADLIBRARY);
+    }
+    EXPECT_EQ(describe_module_bytes(encoded.bytes + '\0', &from_bytes), TYPE_E_CANTLOADLIBRARY);
+    EXPECT_NE(last_error().find("left over"), std::string::npos) << last_error();
 }

@@ -1,6 +1,8 @@
 // Variants: conversions and their failures, copies, references.
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -183,7 +185,7 @@ TEST(Variant, ReferencesReachTheCallersVariable) {
     Variant ref = Variant::byref(target);
     EXPECT_EQ(ref.type(), VT_I4);
     EXPECT_EQ(ref.as_i4(), 5);
-    static_cast<Variant&>(deref(ref)) = Variant(u"changed");
+    assign(deref(ref), Variant(u"changed"));
     EXPECT_EQ(target.as_bstr().view(), u"changed");
     // A copy of a reference is a reference; a deep copy takes the value.
     const Variant ref_copy = ref;
@@ -194,4 +196,28 @@ TEST(Variant, ReferencesReachTheCallersVariable) {
     target = Variant(1.0);
     EXPECT_EQ(value.as_bstr().view(), u"changed");
     EXPECT_EQ(ref_copy.as_double(), 1.0);
+}
+
+// Every byte of a new or re-initialised variant is zero, the value's too, so copying one
+// never copies indeterminate bytes (a pointer member read from an empty variant is null).
+TEST(Variant, AnEmptyVariantIsZeroThroughout) {
+    struct Case {
+        const char* name;
+        void (*make)(void* storage);
+    };
+    const Case cases[] = {
+        {"constructed", [](void* storage) { new (storage) VARIANT(); }},
+        {"default-initialised", [](void* storage) { new (storage) VARIANT; }},
+        {"Variant", [](void* storage) { new (storage) Variant(); }},
+        {"VariantInit", [](void* storage) { VariantInit(static_cast<VARIANT*>(storage)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alignas(VARIANT) unsigned char storage[sizeof(VARIANT)];
+        std::memset(storage, 0xA5, sizeof storage);
+        c.make(storage);
+        const unsigned char zero[sizeof(VARIANT)] = {};
+        EXPECT_EQ(std::memcmp(storage, zero, sizeof storage), 0);
+        EXPECT_EQ(std::launder(reinterpret_cast<VARIANT*>(storage))->punkVal, nullptr);
+    }
 }

@@ -15,18 +15,6 @@ namespace {
 using platform::DispArgs;
 using platform::SafeArray;
 
-// Parameter names as the type library gives them.
-constexpr const char* kInstanciateParameters = "CodeBase,defParameters,ActiveConnection";
-constexpr const char* kInitializeParameters = "pSymbolDefinition";
-constexpr const char* kInvokeParameters = "sblOcc,repName,outputcoll,arrayOfInputs";
-constexpr const char* kEditParameters = "pSymbolOccurence,transactionMgr";
-constexpr const char* kGetNameParameters = "definitionParameters";
-
-constexpr platform::MemberInfo kUserSymbolServicesMembers[5] = {
-    {"InstanciateDefinition", kInstanciateParameters}, {"InitializeSymbolDefinition", kInitializeParameters},
-    {"InvokeRepresentation", kInvokeParameters},       {"EditOccurence", kEditParameters},
-    {"GetDefinitionName", kGetNameParameters},
-};
 
 // The members of the default interface, by their place in kDefinitionMembers.
 enum Member { kInstanciate, kGetName, kInitialize, kInvoke, kEdit };
@@ -102,23 +90,6 @@ void run_aspect(platform::CreatorFn create, IDispatch* outputcoll, VARIANT& arra
 
 }  // namespace
 
-const platform::MemberInfo kDefinitionMembers[5] = {
-    {"IJDUserSymbolServices_InstanciateDefinition", kInstanciateParameters},
-    {"IJDUserSymbolServices_GetDefinitionName", kGetNameParameters},
-    {"IJDUserSymbolServices_InitializeSymbolDefinition", kInitializeParameters},
-    {"IJDUserSymbolServices_InvokeRepresentation", kInvokeParameters},
-    {"IJDUserSymbolServices_EditOccurence", kEditParameters},
-};
-
-const platform::InterfaceInfo kUserSymbolServicesInterface = {
-    "IJDUserSymbolServices", host::IJDUserSymbolServices::iid, kUserSymbolServicesMembers,
-    static_cast<std::uint32_t>(std::size(kUserSymbolServicesMembers))};
-
-const platform::TypeLibReference kStandardImports[2] = {
-    {"stdole", platform::guid("{00020430-0000-0000-C000-000000000046}"), 2, 0},
-    {host::ZubSymbolEntitiesName, host::ZubSymbolEntitiesLibId, host::ZubSymbolEntitiesMajor,
-     host::ZubSymbolEntitiesMinor},
-};
 
 // ---- construction ----
 

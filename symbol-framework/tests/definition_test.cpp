@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "failing_allocator.h"
+
 #include "standin/definition.h"
 #include "standin/host_object.h"
 #include "standin/output.h"
@@ -400,6 +402,65 @@ TEST_F(Definition, EveryFailureReachesTheHostAsEFailAndNoOtherCode) {
         EXPECT_EQ(c.call(), platform::E_FAIL);
         EXPECT_EQ(standin::live_objects(), before);
         EXPECT_EQ(fitting::aspects_alive(), 0);
+    }
+}
+
+// Memory running out anywhere in an operation, in the library or in the host it calls, ends
+// the operation with E_FAIL (never another code, never the process) and leaves nothing
+// alive; with memory there again it succeeds. An allocation that fails in the host's own
+// bookkeeping (its call counts) is let pass by the host, so such a call may still succeed.
+TEST_F(Definition, RunningOutOfMemoryAnywhereIsEFail) {
+    const auto& library = fitting::test_fitting();
+    const auto connection = standin::make_connection();
+    const auto part = fitting::two_port_part();
+    const Bstr codeBase(u"code-base");
+    const Bstr physical(u"Physical");
+    const Variant none;
+    auto inputs = fitting::input_array(part.get(), {0.25, 1.5});
+    // Each call gets a new definition and output collection: the definition keeps the last
+    // collection it drew into, and that keeps what was added to it.
+    com_ptr<SymbolDefinitionClass> definition;
+    com_ptr<IDispatch> collector;
+    const auto objects_without_them = [&] {
+        definition.reset();
+        collector.reset();
+        const auto alive = standin::live_objects();
+        definition = make_definition(library);
+        collector = standin::make_output_collector();
+        return alive;
+    };
+    struct Case {
+        const char* name;
+        std::function<HRESULT()> call;
+    };
+    const Case cases[] = {
+        {"InstanciateDefinition",
+         [&] {
+             com_ptr<IDispatch> entity;
+             return definition->InstanciateDefinition(codeBase.get(), &none, connection.get(), entity.put());
+         }},
+        {"InvokeRepresentation",
+         [&] {
+             platform::SAFEARRAY* array = inputs.get();
+             return definition->InvokeRepresentation(nullptr, physical.get(), collector.get(), &array);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = objects_without_them();
+        HRESULT hr = platform::S_OK;
+        std::uint64_t failures = 0;
+        platform_test::with_each_allocation_failing([&] { hr = c.call(); },
+                                                    [&](std::uint64_t failed) {
+                                                        if (hr != platform::S_OK) ++failures;
+                                                        EXPECT_TRUE(hr == platform::E_FAIL || hr == platform::S_OK)
+                                                            << "allocation " << failed << ": "
+                                                            << platform::describe_hresult(hr);
+                                                        EXPECT_EQ(objects_without_them(), before) << failed;
+                                                        EXPECT_EQ(fitting::aspects_alive(), 0);
+                                                    });
+        EXPECT_EQ(hr, platform::S_OK);
+        EXPECT_GT(failures, 0u);
     }
 }
 

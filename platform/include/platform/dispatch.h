@@ -20,7 +20,7 @@ public:
     // DISP_E_BADPARAMCOUNT unless exactly `n` arguments were passed.
     void expect(std::uint32_t n) const;
     // Argument i (0-based), following a reference: the caller's own variant when it was
-    // passed by reference, so that assigning to it changes the caller's variable.
+    // passed by reference, so that assign()ing to it changes the caller's variable.
     VARIANT& operator[](std::uint32_t i) const;
     bool by_ref(std::uint32_t i) const;
     // The value of a property write: the last argument.
@@ -34,7 +34,7 @@ public:
     com_ptr<IUnknown> object(std::uint32_t i) const { return view(i).as_unknown(); }
 
 private:
-    const Variant& view(std::uint32_t i) const { return static_cast<const Variant&>((*this)[i]); }
+    VariantView view(std::uint32_t i) const { return VariantView((*this)[i]); }
     DISPPARAMS* params_;
     std::uint16_t flags_;
 };

@@ -2,10 +2,12 @@
 //
 // Each library defines one constant ModuleInfo and writes
 //     PLATFORM_DEFINE_MODULE(kModuleInfo)
-// in one source file. That exports the read-only description under the symbol
-// "platform_module_info" (read by the platform with dlsym, without calling into the
-// library: version information, the self-register mark, the type library) and the entry
-// points DllRegisterServer, DllUnregisterServer, DllGetClassObject and DllCanUnloadNow.
+// in one source file, which exports the entry points DllRegisterServer, DllUnregisterServer,
+// DllGetClassObject and DllCanUnloadNow, and
+//     PLATFORM_MODULE_DESCRIPTION(kModuleInfo)
+// where kModuleInfo is a constant expression, which puts the description into the library's
+// file as data (platform/module_description.h): the platform reads the version information,
+// the self-register mark and the type library from there without loading the library.
 #pragma once
 
 #include <cstdint>
@@ -82,7 +84,6 @@ HRESULT module_can_unload_now() noexcept;
 #define PLATFORM_EXPORT extern "C" __attribute__((visibility("default")))
 
 #define PLATFORM_DEFINE_MODULE(info)                                                                              \
-    PLATFORM_EXPORT const ::platform::ModuleInfo* const platform_module_info = &(info);                          \
     PLATFORM_EXPORT ::platform::HRESULT DllRegisterServer() {                                                     \
         return ::platform::module_register_server(info, reinterpret_cast<const void*>(&DllRegisterServer));      \
     }                                                                                                             \

@@ -66,12 +66,16 @@ public:
         return left;
     }
 
-    // IDispatch, when a listed interface asks for it.
+    // IDispatch, when a listed interface asks for it. The member table is made on first use,
+    // which allocates: under the boundary, so that running out of memory is E_OUTOFMEMORY
+    // (and the table is made again at the next call).
     HRESULT GetIDOfName(const WCHAR* name, std::uint32_t length, DISPID* id) noexcept {
-        return dispatch_find(Derived::dispatch_members(), name, length, id);
+        return boundary([&] { return dispatch_find(Derived::dispatch_members(), name, length, id); });
     }
     HRESULT Invoke(DISPID id, std::uint16_t flags, DISPPARAMS* params, VARIANT* result) noexcept {
-        return dispatch_invoke(Derived::dispatch_members(), *static_cast<Derived*>(this), id, flags, params, result);
+        return boundary([&] {
+            return dispatch_invoke(Derived::dispatch_members(), *static_cast<Derived*>(this), id, flags, params, result);
+        });
     }
 
     void* query_extra(const IID&) noexcept { return nullptr; }

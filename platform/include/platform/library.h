@@ -1,6 +1,5 @@
 // What a library file tells about itself (its version information and type library, read
-// from the module description it exports, without calling any of its entry points), and its
-// self-registration.
+// from the module description in its file, without loading it), and its self-registration.
 #pragma once
 
 #include <cstdint>
@@ -64,15 +63,19 @@ struct LibraryDescription {
 // A plain copy of a module's description (a null text becomes "", a null table no rows).
 PLATFORM_API LibraryDescription describe_module(const ModuleInfo& info);
 
-// Opens the library file at `path` and copies the description it exports as
-// "platform_module_info". CO_E_DLLNOTFOUND when there is no such file, CO_E_ERRORINDLL when it
-// cannot be loaded, TYPE_E_CANTLOADLIBRARY when it carries no description this platform
-// reads; last_error() names the path.
+// Reads the module description from the library file at `path` as data, without loading the
+// library (none of its code runs). CO_E_DLLNOTFOUND when there is no such file,
+// CO_E_ERRORINDLL when it is no shared library, TYPE_E_CANTLOADLIBRARY when it carries no
+// description this platform reads (none, a damaged one, another format); last_error() names
+// the path.
 PLATFORM_API HRESULT describe_library(std::string_view path, LibraryDescription* description) noexcept;
+// The description held in `bytes`, laid out as in a library's file (module_description.h);
+// TYPE_E_CANTLOADLIBRARY when they are damaged.
+PLATFORM_API HRESULT describe_module_bytes(std::string_view bytes, LibraryDescription* description) noexcept;
 
 // Registers a library through its own DllRegisterServer (or unregisters it through
-// DllUnregisterServer), after checking its OLESelfRegister mark: a library without the mark
-// is refused with SELFREG_E_CLASS before any of its entry points is called. `lines`, when
+// DllUnregisterServer), after reading its OLESelfRegister mark from the file: a library
+// without the mark is refused with SELFREG_E_CLASS before it is loaded. `lines`, when
 // given, receives what the library's registration wrote to (or removed from) the registry.
 PLATFORM_API HRESULT register_library(std::string_view path, std::vector<std::string>* lines) noexcept;
 PLATFORM_API HRESULT unregister_library(std::string_view path, std::vector<std::string>* lines) noexcept;

@@ -4,6 +4,7 @@
 // programmatic id or class id.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,9 +42,15 @@ PLATFORM_API HRESULT clsid_from_progid(std::string_view progid, CLSID* clsid) no
 PLATFORM_API std::string last_error();
 PLATFORM_API void set_last_error(std::string text);
 
-// Unloads every library the loader holds whose DllCanUnloadNow answers S_OK (a library
-// without that export stays loaded).
-PLATFORM_API void free_unused_libraries() noexcept;
+// How long a library must have been unused before free_unused_libraries unloads it.
+inline constexpr std::chrono::milliseconds kUnloadDelay{1000};
+
+// Unloads every library the loader holds that nothing obtained through the loader uses and
+// whose DllCanUnloadNow answers S_OK now and answered S_OK at an earlier call, at least
+// `delay` ago, with the library not handed out since. The first S_OK only starts the wait,
+// so unloading takes two calls; an answer S_FALSE or a new use starts it again. A library
+// without DllCanUnloadNow stays loaded.
+PLATFORM_API void free_unused_libraries(std::chrono::milliseconds delay = kUnloadDelay) noexcept;
 
 // Typed helpers over create_instance that throw ComError.
 template <class I>

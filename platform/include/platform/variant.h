@@ -33,9 +33,14 @@ inline constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
 // An array variant is VT_ARRAY | (element type) holding `parray`. A reference is
 // VT_BYREF | VT_VARIANT holding `pvarVal`, the variant it refers to; it owns nothing.
+//
+// A VARIANT made by its constructor is empty with every byte of it zero (the value too, not
+// only its first bytes), so that copying or comparing one never reads indeterminate bytes.
 struct VARIANT {
-    VARTYPE vt = VT_EMPTY;
+    VARTYPE vt;
+    std::uint16_t wReserved1, wReserved2, wReserved3;  // unused; spelled out so no byte is padding
     union {
+        std::int64_t llVal;  // spans the whole value
         std::int16_t iVal;
         std::int32_t lVal;
         double dblVal;
@@ -47,8 +52,10 @@ struct VARIANT {
         SAFEARRAY* parray;
         VARIANT* pvarVal;
     };
-    VARIANT() : lVal(0) {}
+    VARIANT() noexcept : vt(VT_EMPTY), wReserved1(0), wReserved2(0), wReserved3(0), llVal(0) {}
 };
+static_assert(sizeof(VARIANT) == 4 * sizeof(std::uint16_t) + sizeof(std::int64_t),
+              "the value member llVal must span the whole value");
 
 void VariantInit(VARIANT* v);
 // Frees what the variant owns and leaves it empty.
@@ -67,8 +74,69 @@ VARIANT& deref(VARIANT& v);
 // asked is DISP_E_TYPEMISMATCH. Doubles round to the nearest integer, halves to even.
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, VARTYPE vt);
 
+// The reads of a variant, following references, over the VARIANT that Derived::variant()
+// gives; Variant (which owns its value) and VariantView (which does not) offer them.
+template <class Derived>
+class VariantReads {
+public:
+    VARTYPE type() const { return deref(self()).vt; }
+    bool is_empty() const { return type() == VT_EMPTY; }
+    // An object variant that holds no object, or an empty variant.
+    bool is_nothing() const { return variant_is_nothing(self()); }
+
+    // Conversions that throw ComError with the code of VariantChangeType.
+    double as_double() const { return variant_as_double(self()); }
+    std::int16_t as_i2() const { return variant_as_i2(self()); }
+    std::int32_t as_i4() const { return variant_as_i4(self()); }
+    bool as_bool() const { return variant_as_bool(self()); }
+    Bstr as_bstr() const { return variant_as_bstr(self()); }
+    // DISP_E_TYPEMISMATCH if the variant holds no object kind; an empty object is nullptr.
+    com_ptr<IUnknown> as_unknown() const { return variant_as_unknown(self()); }
+    com_ptr<IDispatch> as_dispatch() const { return variant_as_dispatch(self()); }
+    // The object, queried for I; a variant holding no object is DISP_E_TYPEMISMATCH, an
+    // object without I is E_NOINTERFACE.
+    template <class I>
+    com_ptr<I> as() const {
+        auto unknown = as_unknown();
+        if (!unknown) throw_hresult(DISP_E_TYPEMISMATCH, "no object");
+        return unknown.template as<I>();
+    }
+    // The array the variant holds (or refers to), still owned by the variant; nullptr if
+    // the variant holds an array that was never sized; DISP_E_TYPEMISMATCH if not an array.
+    SAFEARRAY* array() const { return variant_array(self()); }
+
+private:
+    const VARIANT& self() const { return static_cast<const Derived&>(*this).variant(); }
+};
+
+bool variant_is_nothing(const VARIANT& v);
+double variant_as_double(const VARIANT& v);
+std::int16_t variant_as_i2(const VARIANT& v);
+std::int32_t variant_as_i4(const VARIANT& v);
+bool variant_as_bool(const VARIANT& v);
+Bstr variant_as_bstr(const VARIANT& v);
+com_ptr<IUnknown> variant_as_unknown(const VARIANT& v);
+com_ptr<IDispatch> variant_as_dispatch(const VARIANT& v);
+SAFEARRAY* variant_array(const VARIANT& v);
+
+// Reads a VARIANT that someone else owns (an argument, an array element) as a Variant
+// would, without taking it over. The VARIANT must outlive the view.
+class VariantView : public VariantReads<VariantView> {
+public:
+    explicit VariantView(const VARIANT& v) : v_(&v) {}
+    const VARIANT& variant() const { return *v_; }
+
+private:
+    const VARIANT* v_;
+};
+
+class Variant;
+// Replaces what `target` holds (freeing it) by `value`, which `target` then owns: how a
+// callee writes to a variant that it was lent (an argument passed by reference).
+void assign(VARIANT& target, Variant value);
+
 // Owns one VARIANT; is one, so `&v` serves as an out-parameter (after clear()).
-class Variant : public VARIANT {
+class Variant : public VARIANT, public VariantReads<Variant> {
 public:
     Variant() = default;
     Variant(std::int16_t v) { vt = VT_I2, iVal = v; }
@@ -108,30 +176,7 @@ public:
     void clear() { VariantClear(this); }
     VARIANT detach();
 
-    VARTYPE type() const { return deref(*this).vt; }
-    bool is_empty() const { return type() == VT_EMPTY; }
-    // An object variant that holds no object, or an empty variant.
-    bool is_nothing() const;
-
-    // Conversions that throw ComError with the code of VariantChangeType.
-    double as_double() const;
-    std::int16_t as_i2() const;
-    std::int32_t as_i4() const;
-    bool as_bool() const;
-    Bstr as_bstr() const;
-    com_ptr<IUnknown> as_unknown() const;  // E_POINTER-free: DISP_E_TYPEMISMATCH if not an object
-    com_ptr<IDispatch> as_dispatch() const;
-    // The object, queried for I; a variant holding no object is DISP_E_TYPEMISMATCH, an
-    // object without I is E_NOINTERFACE.
-    template <class I>
-    com_ptr<I> as() const {
-        auto unknown = as_unknown();
-        if (!unknown) throw_hresult(DISP_E_TYPEMISMATCH, "no object");
-        return unknown.template as<I>();
-    }
-    // The array the variant holds (or refers to), still owned by the variant; nullptr if
-    // the variant holds an array that was never sized; DISP_E_TYPEMISMATCH if not an array.
-    SAFEARRAY* array() const;
+    const VARIANT& variant() const { return *this; }
     SAFEARRAY** array_slot();  // for a callee that re-dimensions a by-reference array
 };
 

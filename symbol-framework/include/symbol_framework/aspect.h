@@ -26,7 +26,7 @@ public:
                 // The arguments are read under the trap too: a wrong number or kind fails with E_FAIL.
                 request_trap(u"", u"run", [&] {
                     args.expect(3);
-                    const com_ptr<IDispatch> outputColl = static_cast<const Variant&>(args[0]).as_dispatch();
+                    const com_ptr<IDispatch> outputColl = platform::VariantView(args[0]).as_dispatch();
                     self.run(outputColl, args[1], args[2]);
                 });
             })};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -148,12 +149,41 @@ private:
 // Creates the definition class of `library` (the class factory's creator for it).
 HRESULT create_definition_class(const SymbolLibrary& library, const platform::IID& iid, void** object) noexcept;
 
+// The type library's tables below are constants, so that a library's module description can
+// be formed from them at compile time.
+namespace detail {
+// Parameter names as the type library gives them.
+inline constexpr const char* kInstanciateParameters = "CodeBase,defParameters,ActiveConnection";
+inline constexpr const char* kInitializeParameters = "pSymbolDefinition";
+inline constexpr const char* kInvokeParameters = "sblOcc,repName,outputcoll,arrayOfInputs";
+inline constexpr const char* kEditParameters = "pSymbolOccurence,transactionMgr";
+inline constexpr const char* kGetNameParameters = "definitionParameters";
+
+inline constexpr platform::MemberInfo kUserSymbolServicesMembers[5] = {
+    {"InstanciateDefinition", kInstanciateParameters}, {"InitializeSymbolDefinition", kInitializeParameters},
+    {"InvokeRepresentation", kInvokeParameters},       {"EditOccurence", kEditParameters},
+    {"GetDefinitionName", kGetNameParameters},
+};
+}  // namespace detail
+
 // The member names of the definition class's default interface, in order, with their
 // parameter names (for the library's type library).
-extern const platform::MemberInfo kDefinitionMembers[5];
+inline constexpr platform::MemberInfo kDefinitionMembers[5] = {
+    {"IJDUserSymbolServices_InstanciateDefinition", detail::kInstanciateParameters},
+    {"IJDUserSymbolServices_GetDefinitionName", detail::kGetNameParameters},
+    {"IJDUserSymbolServices_InitializeSymbolDefinition", detail::kInitializeParameters},
+    {"IJDUserSymbolServices_InvokeRepresentation", detail::kInvokeParameters},
+    {"IJDUserSymbolServices_EditOccurence", detail::kEditParameters},
+};
 // IJDUserSymbolServices as the type library names it.
-extern const platform::InterfaceInfo kUserSymbolServicesInterface;
+inline constexpr platform::InterfaceInfo kUserSymbolServicesInterface = {
+    "IJDUserSymbolServices", host::IJDUserSymbolServices::iid, detail::kUserSymbolServicesMembers,
+    static_cast<std::uint32_t>(std::size(detail::kUserSymbolServicesMembers))};
 // The type libraries every library imports.
-extern const platform::TypeLibReference kStandardImports[2];
+inline constexpr platform::TypeLibReference kStandardImports[2] = {
+    {"stdole", platform::guid("{00020430-0000-0000-C000-000000000046}"), 2, 0},
+    {host::ZubSymbolEntitiesName, host::ZubSymbolEntitiesLibId, host::ZubSymbolEntitiesMajor,
+     host::ZubSymbolEntitiesMinor},
+};
 
 }  // namespace symbols

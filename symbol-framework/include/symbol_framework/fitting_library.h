@@ -4,7 +4,8 @@
 // library's module file is then its data only:
 //     constexpr symbols::FittingLibrary kLibrary{...};
 //     using Module = symbols::FittingModule<kLibrary>;
-// with Module::info exported (PLATFORM_DEFINE_MODULE) and Module::create_definition its
+// with Module::info exported (PLATFORM_DEFINE_MODULE), written into the file as data
+// (PLATFORM_MODULE_DESCRIPTION) and Module::create_definition its
 // definition class's creator.
 #pragma once
 
@@ -17,6 +18,7 @@
 
 #include "platform/error.h"
 #include "platform/exports.h"
+#include "platform/module_description.h"
 #include "platform/guid.h"
 #include "platform/runtime.h"
 #include "symbol_framework/definition.h"

@@ -45,5 +45,6 @@ using Module = symbols::FittingModule<kLibrary>;
 
 const platform::CreatorFn CreateCSredCableTray = &Module::create_definition;
 const platform::ModuleInfo kModuleInfo = Module::info;
+PLATFORM_MODULE_DESCRIPTION(Module::info)
 
 }  // namespace sred

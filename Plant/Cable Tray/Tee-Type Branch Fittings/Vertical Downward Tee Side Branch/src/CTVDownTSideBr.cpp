@@ -56,5 +56,6 @@ using Module = symbols::FittingModule<kLibrary>;
 
 const platform::CreatorFn CreateCTVDownTSideBr = &Module::create_definition;
 const platform::ModuleInfo kModuleInfo = Module::info;
+PLATFORM_MODULE_DESCRIPTION(Module::info)
 
 }  // namespace sidebr

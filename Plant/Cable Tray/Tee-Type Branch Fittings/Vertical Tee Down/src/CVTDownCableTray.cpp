@@ -51,5 +51,6 @@ using Module = symbols::FittingModule<kLibrary>;
 
 const platform::CreatorFn CreateCVTDownCableTray = &Module::create_definition;
 const platform::ModuleInfo kModuleInfo = Module::info;
+PLATFORM_MODULE_DESCRIPTION(Module::info)
 
 }  // namespace vtdown
