@@ -1,7 +1,6 @@
 #include "fitting_cases.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/library.h"
@@ -100,13 +99,10 @@ Fitting reducer() {
 }  // namespace
 
 TemporaryRegistry::TemporaryRegistry() {
-    setenv("SYMBOL_REGISTRY", (dir_ / "registry").c_str(), 1);
     for (const Fitting& f : fittings())
         if (platform::FAILED(platform::register_library(f.file, nullptr)))
             throw std::runtime_error("cannot register " + f.file + ": " + platform::last_error());
 }
-
-TemporaryRegistry::~TemporaryRegistry() { unsetenv("SYMBOL_REGISTRY"); }
 
 const std::vector<Fitting>& fittings() {
     static const std::vector<Fitting> all = {tee_down(), side_branch(), reducer()};
