@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "draw_options.h"
+#include "default_parts.h"
 #include "fittings.h"
 #include "fixture.h"
 #include "placement.h"
