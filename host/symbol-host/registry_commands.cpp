@@ -13,7 +13,6 @@
 #include "platform/library.h"
 #include "platform/registry.h"
 #include "registry_lookup.h"
-#include "summary.h"
 
 namespace symbol_host {
 
