@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "draw_options.h"
+#include "part_file.h"
+#include "setup_error.h"
 
 namespace {
 

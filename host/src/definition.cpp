@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host_interfaces/definition_services.h"
-#include "host_interfaces/member_names.h"
+#include "member_names.h"
 #include "platform/runtime.h"
 #include "standin/host.h"
 #include "standin/host_object.h"
@@ -49,13 +49,13 @@ template <class Interface, class Values>
 class Entry : public Interface {
 public:
     HRESULT put_Name(BSTR value) noexcept override {
-        return host_call("Name", [&] { values_.name = utf8(value); });
+        return host_call(names::Name, [&] { values_.name = utf8(value); });
     }
     HRESULT put_Description(BSTR value) noexcept override {
-        return host_call("Description", [&] { values_.description = utf8(value); });
+        return host_call(names::Description, [&] { values_.description = utf8(value); });
     }
     HRESULT put_OptionWord(std::int32_t value) noexcept override {
-        return host_call("OptionWord", [&] { values_.option_word = value; });
+        return host_call(names::OptionWord, [&] { values_.option_word = value; });
     }
     // A copy of what the entry holds now.
     Values values() const { return values_; }
@@ -74,20 +74,20 @@ public:
         using Self = InputDefaultValueObject;
         static const DispatchTable<Self> table{
             platform::dispatch_property<Self>(
-                host::names::Type,
+                names::Type,
                 [](Self& self, const DispArgs&, Variant& result) {
-                    platform::check(host_call("Type", [&] { result = Variant(self.value.type); }));
+                    platform::check(host_call(names::Type, [&] { result = Variant(self.value.type); }));
                 },
                 [](Self& self, const DispArgs& args) {
-                    platform::check(host_call("Type", [&] { self.value.type = platform::VariantView(args.value()).as_i4(); }));
+                    platform::check(host_call(names::Type, [&] { self.value.type = platform::VariantView(args.value()).as_i4(); }));
                 }),
             platform::dispatch_property<Self>(
-                host::names::uomValue,
+                names::uomValue,
                 [](Self& self, const DispArgs&, Variant& result) {
-                    platform::check(host_call("uomValue", [&] { result = Variant(self.value.value); }));
+                    platform::check(host_call(names::uomValue, [&] { result = Variant(self.value.value); }));
                 },
                 [](Self& self, const DispArgs& args) {
-                    platform::check(host_call("uomValue", [&] { self.value.value = platform::VariantView(args.value()).as_double(); }));
+                    platform::check(host_call(names::uomValue, [&] { self.value.value = platform::VariantView(args.value()).as_double(); }));
                 }),
         };
         return table;
@@ -100,7 +100,7 @@ class InputParameterObject : public platform::implements<InputParameterObject, E
 public:
     STANDIN_OBJECT
     HRESULT put_DefaultValue(host::InputDefaultValue* carrier) noexcept override {
-        return host_call("DefaultValue", [&] {
+        return host_call(names::DefaultValue, [&] {
             values_.default_value = host_object<InputDefaultValueObject>(carrier, "default value").value;
         });
     }
@@ -119,10 +119,10 @@ class RepresentationEntryObject
 public:
     STANDIN_OBJECT
     HRESULT put_AspectMask(std::int32_t value) noexcept override {
-        return host_call("AspectMask", [&] { values_.aspect_mask = value; });
+        return host_call(names::AspectMask, [&] { values_.aspect_mask = value; });
     }
     HRESULT Append(host::OutputEntry* entry) noexcept override {
-        return host_call("Append", [&] {
+        return host_call(names::Append, [&] {
             values_.outputs.push_back(host_object<OutputEntryObject>(entry, "output entry").values());
         });
     }
@@ -134,10 +134,10 @@ class AspectHandlerEntryObject
 public:
     STANDIN_OBJECT
     HRESULT put_SecondOptionWord(std::int32_t value) noexcept override {
-        return host_call("SecondOptionWord", [&] { values_.second_option_word = value; });
+        return host_call(names::SecondOptionWord, [&] { values_.second_option_word = value; });
     }
     HRESULT put_HandlerProgrammaticId(BSTR value) noexcept override {
-        return host_call("HandlerProgrammaticId", [&] { values_.handler_programmatic_id = utf8(value); });
+        return host_call(names::HandlerProgrammaticId, [&] { values_.handler_programmatic_id = utf8(value); });
     }
 };
 
@@ -151,7 +151,7 @@ template <class Interface, EntityList Which>
 class ClearableList : public Interface {
 public:
     HRESULT Clear() noexcept override {
-        return host_call("Clear", [&] { clear_list(Which); });
+        return host_call(names::Clear, [&] { clear_list(Which); });
     }
 
 private:
@@ -173,32 +173,32 @@ public:
     }
 
     // The lists are the entity itself, as QueryInterface gives them.
-    HRESULT GetInputs(host::DefinitionInputs** list) noexcept override { return hand_out("GetInputs", list); }
+    HRESULT GetInputs(host::DefinitionInputs** list) noexcept override { return hand_out(names::GetInputs, list); }
     HRESULT GetRepresentations(host::DefinitionRepresentations** list) noexcept override {
-        return hand_out("GetRepresentations", list);
+        return hand_out(names::GetRepresentations, list);
     }
     HRESULT GetAspectHandlers(host::DefinitionAspectHandlers** list) noexcept override {
-        return hand_out("GetAspectHandlers", list);
+        return hand_out(names::GetAspectHandlers, list);
     }
 
     HRESULT put_Name(BSTR value) noexcept override {
-        return host_call("Name", [&] { declaration_.name = utf8(value); });
+        return host_call(names::Name, [&] { declaration_.name = utf8(value); });
     }
     HRESULT put_ProgrammaticId(BSTR value) noexcept override {
-        return host_call("ProgrammaticId", [&] { programmatic_id_ = platform::Bstr(platform::view(value)); });
+        return host_call(names::ProgrammaticId, [&] { programmatic_id_ = platform::Bstr(platform::view(value)); });
     }
     HRESULT get_ProgrammaticId(BSTR* value) noexcept override {
-        return host_call("ProgrammaticId", [&] { non_null(value) = programmatic_id_.copy(); });
+        return host_call(names::ProgrammaticId, [&] { non_null(value) = programmatic_id_.copy(); });
     }
     HRESULT put_CodeBase(BSTR value) noexcept override {
-        return host_call("CodeBase", [&] { declaration_.code_base = utf8(value); });
+        return host_call(names::CodeBase, [&] { declaration_.code_base = utf8(value); });
     }
     HRESULT put_OptionWord(std::int32_t value) noexcept override {
-        return host_call("OptionWord", [&] { declaration_.option_word = value; });
+        return host_call(names::OptionWord, [&] { declaration_.option_word = value; });
     }
 
     HRESULT PlaceInput(host::InputParameter* input, const VARIANT* position) noexcept override {
-        return host_call("PlaceInput", [&] {
+        return host_call(names::PlaceInput, [&] {
             const VARIANT& at = platform::deref(non_null(position));
             if (at.vt != platform::VT_I2) throw_hresult(platform::DISP_E_TYPEMISMATCH, "position is not a 16-bit integer");
             DeclaredInput declared = host_object<InputParameterObject>(input, "input").values();
@@ -207,13 +207,13 @@ public:
         });
     }
     HRESULT Append(host::RepresentationEntry* entry) noexcept override {
-        return host_call("Append", [&] {
+        return host_call(names::Append, [&] {
             declaration_.representations.push_back(
                 host_object<RepresentationEntryObject>(entry, "representation entry").values());
         });
     }
     HRESULT Append(host::AspectHandlerEntry* entry) noexcept override {
-        return host_call("Append", [&] {
+        return host_call(names::Append, [&] {
             declaration_.aspect_handlers.push_back(
                 host_object<AspectHandlerEntryObject>(entry, "aspect handler entry").values());
         });
@@ -236,7 +236,7 @@ public:
 
 private:
     template <class List>
-    HRESULT hand_out(std::string_view member, List** list) noexcept {
+    HRESULT hand_out(std::u16string_view member, List** list) noexcept {
         return host_call(member, [&] { return QueryInterface(List::iid, reinterpret_cast<void**>(&non_null(list))); });
     }
 
@@ -266,7 +266,7 @@ class PartInputServiceObject : public platform::implements<PartInputServiceObjec
 public:
     STANDIN_OBJECT
     HRESULT DeclarePartInput(host::SymbolDefinitionEntity* definition, std::int32_t position) noexcept override {
-        return host_call("DeclarePartInput", [&] {
+        return host_call(names::DeclarePartInput, [&] {
             host_object<SymbolDefinitionEntityObject>(definition, "definition entity").declare_part(position);
         });
     }
@@ -280,8 +280,8 @@ public:
     static const DispatchTable<DefinitionEntityFactory>& dispatch_members() {
         static const DispatchTable<DefinitionEntityFactory> table{
             platform::dispatch_method<DefinitionEntityFactory>(
-                host::names::CreateEntity, [](DefinitionEntityFactory&, const DispArgs& args, Variant& result) {
-                    platform::check(host_call("CreateEntity", [&] {
+                names::CreateEntity, [](DefinitionEntityFactory&, const DispArgs& args, Variant& result) {
+                    platform::check(host_call(names::CreateEntity, [&] {
                         args.expect(2);
                         (void)args.i4(0);
                         (void)args.object(1);

@@ -1,6 +1,7 @@
 // The shape factory, the eight factories it hands out, and the registration of the creatable
 // geometry classes.
 #include "geometry_objects.h"
+#include "member_names.h"
 #include "platform/runtime.h"
 #include "standin/host.h"
 
@@ -29,13 +30,13 @@ public:
     STANDIN_OBJECT
     HRESULT LineFromEndpoints(IUnknown* rm, double sx, double sy, double sz, double ex, double ey, double ez,
                               host::LineCurve** line) noexcept override {
-        return host_copy_call("LineFromEndpoints",
+        return host_copy_call(names::LineFromEndpoints,
                               [&] { make_graphic<LineObject>(rm, line, shape::Line{{sx, sy, sz}, {ex, ey, ez}}); });
     }
     // The line from the point, `length` long along the direction.
     HRESULT LineFromPointAndDirection(IUnknown* rm, double px, double py, double pz, double dx, double dy, double dz,
                                       double length, host::LineCurve** line) noexcept override {
-        return host_call("LineFromPointAndDirection", [&] {
+        return host_call(names::LineFromPointAndDirection, [&] {
             const Xyz start{px, py, pz};
             make_graphic<LineObject>(rm, line, shape::Line{start, start + normalized({dx, dy, dz}) * length});
         });
@@ -48,7 +49,7 @@ public:
     // The three points are kept as given, also when they fix no plane.
     HRESULT ArcAroundCentre(IUnknown* rm, double cx, double cy, double cz, double sx, double sy, double sz, double ex,
                             double ey, double ez, host::ArcCurve** arc) noexcept override {
-        return host_call("ArcAroundCentre", [&] {
+        return host_call(names::ArcAroundCentre, [&] {
             make_graphic<ArcObject>(rm, arc, shape::Arc{{cx, cy, cz}, {sx, sy, sz}, {ex, ey, ez}});
         });
     }
@@ -60,7 +61,7 @@ public:
     STANDIN_OBJECT
     HRESULT PolylineFromPoints(IUnknown* rm, std::int32_t count, SAFEARRAY** points,
                                host::PolylineCurve** polyline) noexcept override {
-        return host_call("PolylineFromPoints", [&] {
+        return host_call(names::PolylineFromPoints, [&] {
             make_graphic<PolylineObject>(rm, polyline, shape::Polyline{read_points(points, count)});
         });
     }
@@ -72,7 +73,7 @@ public:
     STANDIN_OBJECT
     // Any list of curves of any kind, an empty one included.
     HRESULT ChainFromCurves(IUnknown* rm, host::GeometryList* curves, host::CurveChain** chain) noexcept override {
-        return host_call("ChainFromCurves", [&] {
+        return host_call(names::ChainFromCurves, [&] {
             if (!curves) throw_hresult(E_POINTER, "no list of curves");
             std::int32_t count = 0;
             platform::check(curves->get_Count(&count));
@@ -94,7 +95,7 @@ public:
     // Through the first point, bounded by the closed polyline of the points.
     HRESULT PlaneFromPoints(IUnknown* rm, std::int32_t count, SAFEARRAY** points,
                             host::PlaneSurface** plane) noexcept override {
-        return host_call("PlaneFromPoints", [&] {
+        return host_call(names::PlaneFromPoints, [&] {
             std::vector<Xyz> corners = read_points(points, count);
             if (corners.empty()) throw_hresult(E_INVALIDARG, "a plane needs a point");
             const Xyz point = corners.front();
@@ -106,12 +107,12 @@ public:
     }
     HRESULT PlaneFromPointAndNormal(IUnknown* rm, double px, double py, double pz, double nx, double ny, double nz,
                                     host::PlaneSurface** plane) noexcept override {
-        return host_call("PlaneFromPointAndNormal",
+        return host_call(names::PlaneFromPointAndNormal,
                          [&] { make_graphic<PlaneObject>(rm, plane, shape::Plane{{px, py, pz}, {nx, ny, nz}, {}}); });
     }
     // Through the boundary's first point (the origin for a boundary without points).
     HRESULT PlaneFromBoundary(IUnknown* rm, IUnknown* boundary, host::PlaneSurface** plane) noexcept override {
-        return host_call("PlaneFromBoundary", [&] {
+        return host_call(names::PlaneFromBoundary, [&] {
             shape::Curve edge = copy_of_curve(boundary);
             const std::vector<Xyz> corners = outline(edge);
             const Xyz point = corners.empty() ? Xyz{} : corners.front();
@@ -126,7 +127,7 @@ public:
     STANDIN_OBJECT
     HRESULT ProjectCurve(IUnknown* rm, IUnknown* curve, double dx, double dy, double dz, double length,
                          host::VARIANT_BOOL capped, host::ProjectionSurface** surface) noexcept override {
-        return host_call("ProjectCurve", [&] {
+        return host_call(names::ProjectCurve, [&] {
             make_graphic<ProjectionObject>(rm, surface,
                                            shape::Projection{copy_of_curve(curve), {dx, dy, dz}, length, flag(capped)});
         });
@@ -139,7 +140,7 @@ public:
     STANDIN_OBJECT
     HRESULT RuledSurfaceBetween(IUnknown* rm, IUnknown* first, IUnknown* second, host::VARIANT_BOOL capped,
                                 host::RuledSurface** surface) noexcept override {
-        return host_call("RuledSurfaceBetween", [&] {
+        return host_call(names::RuledSurfaceBetween, [&] {
             make_graphic<RuledObject>(rm, surface,
                                       shape::Ruled{copy_of_curve(first), copy_of_curve(second), flag(capped)});
         });
@@ -152,7 +153,7 @@ public:
     // One surface, `section` moved along `path`; the options and the two arrays are not used.
     HRESULT SweepCurve(IUnknown* rm, IUnknown* path, IUnknown* section, std::int32_t, std::int32_t, SAFEARRAY**,
                        SAFEARRAY**, std::int32_t, host::GeometryList** surfaces) noexcept override {
-        return host_call("SweepCurve", [&] {
+        return host_call(names::SweepCurve, [&] {
             if (!surfaces) throw_hresult(E_POINTER);
             *surfaces = nullptr;
             host::GraphicObject* swept = nullptr;
@@ -168,33 +169,33 @@ class ShapeFactoryObject : public platform::implements<ShapeFactoryObject, host:
 public:
     STANDIN_OBJECT
     HRESULT GetLineFactory(host::LineFactory** f) noexcept override {
-        return hand_out<LineFactoryObject>("GetLineFactory", f);
+        return hand_out<LineFactoryObject>(names::GetLineFactory, f);
     }
     HRESULT GetArcFactory(host::ArcFactory** f) noexcept override {
-        return hand_out<ArcFactoryObject>("GetArcFactory", f);
+        return hand_out<ArcFactoryObject>(names::GetArcFactory, f);
     }
     HRESULT GetPolylineFactory(host::PolylineFactory** f) noexcept override {
-        return hand_out<PolylineFactoryObject>("GetPolylineFactory", f);
+        return hand_out<PolylineFactoryObject>(names::GetPolylineFactory, f);
     }
     HRESULT GetCurveChainFactory(host::CurveChainFactory** f) noexcept override {
-        return hand_out<CurveChainFactoryObject>("GetCurveChainFactory", f);
+        return hand_out<CurveChainFactoryObject>(names::GetCurveChainFactory, f);
     }
     HRESULT GetPlaneFactory(host::PlaneFactory** f) noexcept override {
-        return hand_out<PlaneFactoryObject>("GetPlaneFactory", f);
+        return hand_out<PlaneFactoryObject>(names::GetPlaneFactory, f);
     }
     HRESULT GetProjectionFactory(host::ProjectionFactory** f) noexcept override {
-        return hand_out<ProjectionFactoryObject>("GetProjectionFactory", f);
+        return hand_out<ProjectionFactoryObject>(names::GetProjectionFactory, f);
     }
     HRESULT GetRuledSurfaceFactory(host::RuledSurfaceFactory** f) noexcept override {
-        return hand_out<RuledSurfaceFactoryObject>("GetRuledSurfaceFactory", f);
+        return hand_out<RuledSurfaceFactoryObject>(names::GetRuledSurfaceFactory, f);
     }
     HRESULT GetSweepFactory(host::SweepFactory** f) noexcept override {
-        return hand_out<SweepFactoryObject>("GetSweepFactory", f);
+        return hand_out<SweepFactoryObject>(names::GetSweepFactory, f);
     }
 
 private:
     template <class Factory, class I>
-    static HRESULT hand_out(std::string_view member, I** factory) noexcept {
+    static HRESULT hand_out(std::u16string_view member, I** factory) noexcept {
         return host_call(member, [&] {
             if (!factory) throw_hresult(E_POINTER);
             *factory = static_cast<I*>(make_self<Factory>().detach());

@@ -1,6 +1,6 @@
 // The value objects, curves, surfaces and the geometry list of the stand-in host.
 #include "geometry_objects.h"
-#include "host_interfaces/member_names.h"
+#include "member_names.h"
 
 namespace standin::geometry {
 
@@ -12,19 +12,19 @@ using platform::throw_hresult;
 // ---- value objects ----
 
 HRESULT VectorObject::get_Magnitude(double* value) noexcept {
-    return host_call("Magnitude", [&] {
+    return host_call(names::Magnitude, [&] {
         if (!value) throw_hresult(E_POINTER);
         *value = norm(value_);
     });
 }
 
 HRESULT MatrixObject::ResetToIdentity() noexcept {
-    return host_call("ResetToIdentity", [&] { map_ = Affine{}; });
+    return host_call(names::ResetToIdentity, [&] { map_ = Affine{}; });
 }
 
 // The translation follows the present map: x -> L x + t + v.
 HRESULT MatrixObject::AddTranslation(host::VectorValue* vector) noexcept {
-    return host_call("AddTranslation", [&] {
+    return host_call(names::AddTranslation, [&] {
         const Xyz v = read_vector(vector);
         map_.m[0][3] += v.x;
         map_.m[1][3] += v.y;
@@ -52,14 +52,14 @@ CurveNode& curve_argument(IUnknown* object) {
 }
 
 HRESULT LineObject::put_Unbounded(host::VARIANT_BOOL value) noexcept {
-    return host_call("Unbounded", [&] {
+    return host_call(names::Unbounded, [&] {
         require_usable();
         shape_.unbounded = value != platform::VARIANT_FALSE;
     });
 }
 
 HRESULT LineObject::get_Unbounded(host::VARIANT_BOOL* value) noexcept {
-    return host_call("Unbounded", [&] {
+    return host_call(names::Unbounded, [&] {
         if (!value) throw_hresult(E_POINTER);
         require_usable();
         *value = shape_.unbounded ? platform::VARIANT_TRUE : platform::VARIANT_FALSE;
@@ -67,7 +67,7 @@ HRESULT LineObject::get_Unbounded(host::VARIANT_BOOL* value) noexcept {
 }
 
 HRESULT LineObject::SetEndCoordinates(double sx, double sy, double sz, double ex, double ey, double ez) noexcept {
-    return host_call("SetEndCoordinates", [&] {
+    return host_call(names::SetEndCoordinates, [&] {
         require_usable();
         shape_.start = {sx, sy, sz};
         shape_.end = {ex, ey, ez};
@@ -76,7 +76,7 @@ HRESULT LineObject::SetEndCoordinates(double sx, double sy, double sz, double ex
 
 // The count passed in is not used: every point is handed out.
 HRESULT PolylineObject::GetPoints(std::int32_t* count, SAFEARRAY** points) noexcept {
-    return host_call("GetPoints", [&] {
+    return host_call(names::GetPoints, [&] {
         if (!count || !points) throw_hresult(E_POINTER);
         require_usable();
         put_points(points, shape_.points);
@@ -85,7 +85,7 @@ HRESULT PolylineObject::GetPoints(std::int32_t* count, SAFEARRAY** points) noexc
 }
 
 HRESULT PolylineObject::AppendPoint(double x, double y, double z) noexcept {
-    return host_call("AppendPoint", [&] {
+    return host_call(names::AppendPoint, [&] {
         require_usable();
         shape_.points.push_back({x, y, z});
     });
@@ -109,7 +109,7 @@ void ChainObject::move(const Affine& map, MovedCurves& moved) {
 }
 
 HRESULT PlaneObject::Transform(host::TransformMatrix* matrix) noexcept {
-    return host_call("Transform", [&] {
+    return host_call(names::Transform, [&] {
         const Affine& map = matrix_argument(matrix);
         require_usable();
         shape::Plane moved = plane_;
@@ -121,7 +121,7 @@ HRESULT PlaneObject::Transform(host::TransformMatrix* matrix) noexcept {
 }
 
 HRESULT PlaneObject::AttachBoundary(IUnknown* boundary) noexcept {
-    return host_call("AttachBoundary", [&] {
+    return host_call(names::AttachBoundary, [&] {
         require_usable();
         plane_.boundary = copy_of_curve(boundary);
     });
@@ -129,7 +129,7 @@ HRESULT PlaneObject::AttachBoundary(IUnknown* boundary) noexcept {
 
 const platform::DispatchTable<PlaneObject>& PlaneObject::dispatch_members() {
     static const platform::DispatchTable<PlaneObject> table{
-        platform::dispatch_method<PlaneObject>(host::names::Transform,
+        platform::dispatch_method<PlaneObject>(names::Transform,
                                                [](PlaneObject& self, const platform::DispArgs& args, platform::Variant&) {
                                                    args.expect(1);
                                                    const auto matrix = args.object(0);
@@ -146,7 +146,7 @@ void GeometryListObject::append(com_ptr<IUnknown> object) { members_.push_back(s
 
 // The key is not used: members are found by position.
 HRESULT GeometryListObject::Append(IUnknown* object, const host::VARIANT*, std::int32_t* count) noexcept {
-    return host_copy_call("Append", [&] {
+    return host_copy_call(names::Append, [&] {
         if (!object) throw_hresult(E_POINTER, "no object to append");
         com_ptr<IUnknown> identity;
         platform::check(object->QueryInterface(IUnknown::iid, identity.put_void()));
@@ -156,18 +156,18 @@ HRESULT GeometryListObject::Append(IUnknown* object, const host::VARIANT*, std::
 }
 
 HRESULT GeometryListObject::Clear() noexcept {
-    return host_copy_call("Clear", [&] { members_.clear(); });
+    return host_copy_call(names::Clear, [&] { members_.clear(); });
 }
 
 HRESULT GeometryListObject::get_Count(std::int32_t* count) noexcept {
-    return host_copy_call("Count", [&] {
+    return host_copy_call(names::Count, [&] {
         if (!count) throw_hresult(E_POINTER);
         *count = static_cast<std::int32_t>(members_.size());
     });
 }
 
 HRESULT GeometryListObject::Item(std::int32_t index, IUnknown** object) noexcept {
-    return host_copy_call("Item", [&] {
+    return host_copy_call(names::Item, [&] {
         if (!object) throw_hresult(E_POINTER);
         *object = nullptr;
         if (index < 1 || static_cast<std::size_t>(index) > members_.size())

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host_interfaces/geometry_services.h"
+#include "member_names.h"
 #include "standin/geometry.h"
 #include "standin/host_object.h"
 
@@ -72,17 +73,17 @@ class CoordinateObject : public platform::implements<Derived, Interface>, public
 public:
     STANDIN_OBJECT
     HRESULT SetCoordinates(double x, double y, double z) noexcept override {
-        return host_copy_call("SetCoordinates", [&] { value_ = {x, y, z}; });
+        return host_copy_call(names::SetCoordinates, [&] { value_ = {x, y, z}; });
     }
-    HRESULT get_X(double* value) noexcept override { return read("X", value, &Xyz::x); }
-    HRESULT get_Y(double* value) noexcept override { return read("Y", value, &Xyz::y); }
-    HRESULT get_Z(double* value) noexcept override { return read("Z", value, &Xyz::z); }
+    HRESULT get_X(double* value) noexcept override { return read(names::X, value, &Xyz::x); }
+    HRESULT get_Y(double* value) noexcept override { return read(names::Y, value, &Xyz::y); }
+    HRESULT get_Z(double* value) noexcept override { return read(names::Z, value, &Xyz::z); }
 
 protected:
     Xyz value_;
 
 private:
-    HRESULT read(const char* member, double* out, double Xyz::*field) noexcept {
+    HRESULT read(std::u16string_view member, double* out, double Xyz::*field) noexcept {
         return host_copy_call(member, [&] {
             if (!out) platform::throw_hresult(platform::E_POINTER);
             *out = value_.*field;
@@ -183,7 +184,7 @@ public:
     STANDIN_OBJECT_OF(GeometryObject, Node)
     explicit GraphicObjectBase(bool under_resource_manager) : Node(under_resource_manager) {}
     HRESULT Delete() noexcept override {
-        return host_call("Delete", [&] {
+        return host_call(names::Delete, [&] {
             this->require_usable();
             this->mark_deleted();
         });
@@ -201,7 +202,7 @@ public:
     HRESULT IntersectWith(IUnknown* other, std::int32_t option1, SAFEARRAY** points, std::int32_t option2,
                           std::int32_t* count, double tolerance) noexcept override;
     HRESULT Transform(host::TransformMatrix* matrix) noexcept override {
-        return host_call("Transform", [&] {
+        return host_call(names::Transform, [&] {
             const Affine& map = matrix_argument(matrix);
             this->require_usable();
             MovedCurves moved;
@@ -326,7 +327,7 @@ private:
 template <class Derived, class Interface>
 HRESULT CurveObject<Derived, Interface>::EndCoordinates(double* sx, double* sy, double* sz, double* ex, double* ey,
                                                         double* ez) noexcept {
-    return host_copy_call("EndCoordinates", [&] {
+    return host_copy_call(names::EndCoordinates, [&] {
         if (!sx || !sy || !sz || !ex || !ey || !ez) platform::throw_hresult(platform::E_POINTER);
         this->require_usable();
         const auto [start, end] = end_points(this->snapshot());
@@ -339,7 +340,7 @@ HRESULT CurveObject<Derived, Interface>::EndCoordinates(double* sx, double* sy, 
 template <class Derived, class Interface>
 HRESULT CurveObject<Derived, Interface>::IntersectWith(IUnknown* other, std::int32_t, SAFEARRAY** points, std::int32_t,
                                                        std::int32_t* count, double tolerance) noexcept {
-    return host_call("IntersectWith", [&] {
+    return host_call(names::IntersectWith, [&] {
         if (!points) platform::throw_hresult(platform::E_POINTER);
         this->require_usable();
         const shape::Curve mine = this->snapshot();

@@ -11,18 +11,20 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/bstr.h"
+
 namespace standin {
 
 namespace {
 
 struct Fault {
-    std::string member;
+    std::u16string member;  // "*" for any
     std::int64_t fires_at;  // the call number of `member` that fails
 };
 
 // The calls of one member name. Counters are never removed, so their addresses stay valid.
 struct Counter {
-    std::string name;
+    std::u16string name;
     std::int64_t calls = 0;
 };
 
@@ -30,25 +32,25 @@ struct Counter {
 struct FaultState {
     std::vector<Fault> faults;
     std::deque<Counter> counters;
-    std::unordered_map<std::string_view, Counter*> by_name;  // views of the counters' names
+    std::unordered_map<std::u16string_view, Counter*> by_name;  // views of the counters' names
     std::int64_t all_calls = 0;
     // Every host call counts itself under its member name, so finding the counter must be
-    // cheap: the names are almost always string literals, so a small table keyed by the
+    // cheap: the names are the constants of member_names.h, so a small table keyed by the
     // text's address answers most lookups; a hit is confirmed by comparing the text.
     struct Slot {
-        const char* data = nullptr;
+        const char16_t* data = nullptr;
         Counter* counter = nullptr;
     };
     std::array<Slot, 512> recent{};
 
-    Counter& counter(std::string_view member) {
+    Counter& counter(std::u16string_view member) {
         Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(member.data()) >> 3) % recent.size()];
         if (slot.counter && slot.data == member.data() && slot.counter->name == member) return *slot.counter;
         Counter* c = nullptr;
         if (const auto it = by_name.find(member); it != by_name.end()) {
             c = it->second;
         } else {
-            c = &counters.emplace_back(Counter{std::string(member)});
+            c = &counters.emplace_back(Counter{std::u16string(member)});
             by_name.emplace(c->name, c);
         }
         slot = {member.data(), c};
@@ -275,8 +277,9 @@ void fail_call(std::string_view member, int nth) {
     FaultState* s = state();
     if (!s) throw std::logic_error("fail_call on a thread that is ending");
     detail::g_counting = true;
-    const std::int64_t made = member == "*" ? s->all_calls : s->counter(member).calls;
-    s->faults.push_back({std::string(member), made + nth});
+    const std::u16string name = platform::utf8_to_utf16(member);
+    const std::int64_t made = name == u"*" ? s->all_calls : s->counter(name).calls;
+    s->faults.push_back({name, made + nth});
 }
 
 void clear_faults() noexcept {
@@ -297,22 +300,23 @@ std::int64_t calls_made(std::string_view member) {
     detail::g_counting = true;
     const FaultState* s = state();
     if (!s) return 0;
-    if (member == "*") return s->all_calls;
-    const auto it = s->by_name.find(member);
+    const std::u16string name = platform::utf8_to_utf16(member);
+    if (name == u"*") return s->all_calls;
+    const auto it = s->by_name.find(name);
     return it == s->by_name.end() ? 0 : it->second->calls;
 }
 
 namespace detail {
 std::atomic<bool> g_counting{false};
 
-bool count_call(std::string_view member) noexcept {
+bool count_call(std::u16string_view member) noexcept {
     try {
         FaultState* s = state();
         if (!s) return false;
         const std::int64_t n = ++s->counter(member).calls;
         const std::int64_t all = ++s->all_calls;
         for (auto it = s->faults.begin(); it != s->faults.end(); ++it) {
-            const bool fires = it->member == "*" ? it->fires_at == all : (it->member == member && it->fires_at == n);
+            const bool fires = it->member == u"*" ? it->fires_at == all : (it->member == member && it->fires_at == n);
             if (fires) {
                 s->faults.erase(it);
                 return true;

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host_interfaces/member_names.h"
+#include "member_names.h"
 #include "standin/geometry.h"
 #include "standin/host_object.h"
 #include "standin/parts.h"
@@ -25,15 +25,15 @@ public:
     static const DispatchTable<OutputCollector>& dispatch_members() {
         static const DispatchTable<OutputCollector> table{
             platform::dispatch_property<OutputCollector>(
-                host::names::ResourceManager,
+                names::ResourceManager,
                 [](OutputCollector& self, const DispArgs&, Variant& result) {
-                    platform::check(host_call("ResourceManager", [&] {
+                    platform::check(host_call(names::ResourceManager, [&] {
                         result = Variant(static_cast<platform::IDispatch*>(self.resource_manager_.get()));
                     }));
                 }),
             platform::dispatch_method<OutputCollector>(
-                host::names::AddOutput, [](OutputCollector& self, const DispArgs& args, Variant&) {
-                    platform::check(host_call("AddOutput", [&] {
+                names::AddOutput, [](OutputCollector& self, const DispArgs& args, Variant&) {
+                    platform::check(host_call(names::AddOutput, [&] {
                         args.expect(2);
                         CollectedOutput output{args.text(0).utf8(), args.object(1)};
                         if (!output.object) platform::throw_hresult(platform::E_INVALIDARG, "no object to add");

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host_interfaces/member_names.h"
+#include "member_names.h"
 #include "platform/bounded_input.h"
 #include "platform/runtime.h"
 #include "standin/host.h"
@@ -115,7 +115,7 @@ T& out_param(T* out) {
 
 // A property read that hands out `value`.
 template <class T>
-HRESULT read(std::string_view member, T* out, T value) noexcept {
+HRESULT read(std::u16string_view member, T* out, T value) noexcept {
     return host_call(member, [&] { out_param(out) = value; });
 }
 
@@ -139,10 +139,14 @@ public:
     }
     explicit PortDataObject(const PortValues& values) : values_(values) {}
 
-    HRESULT get_PortWidth(double* value) noexcept override { return read("PortWidth", value, values_.width); }
-    HRESULT get_PortDepth(double* value) noexcept override { return read("PortDepth", value, values_.depth); }
-    HRESULT get_PortAuxValue1(double* value) noexcept override { return read("PortAuxValue1", value, values_.aux1); }
-    HRESULT get_PortAuxValue2(double* value) noexcept override { return read("PortAuxValue2", value, values_.aux2); }
+    HRESULT get_PortWidth(double* value) noexcept override { return read(names::PortWidth, value, values_.width); }
+    HRESULT get_PortDepth(double* value) noexcept override { return read(names::PortDepth, value, values_.depth); }
+    HRESULT get_PortAuxValue1(double* value) noexcept override {
+        return read(names::PortAuxValue1, value, values_.aux1);
+    }
+    HRESULT get_PortAuxValue2(double* value) noexcept override {
+        return read(names::PortAuxValue2, value, values_.aux2);
+    }
 
 private:
     PortValues values_;
@@ -156,7 +160,7 @@ public:
     explicit PortListObject(SharedPart part) : part_(std::move(part)) {}
 
     HRESULT PortAt(std::int32_t index, VARIANT* port) noexcept override {
-        return host_call("PortAt", [&] {
+        return host_call(names::PortAt, [&] {
             VARIANT& out = out_param(port);
             const auto found = part_->ports.find(index);
             Variant result = found == part_->ports.end()
@@ -184,20 +188,22 @@ public:
         : part_(std::make_shared<const PartDescription>(std::move(description))) {}
 
     HRESULT GetPortList(host::PartPortList** list) noexcept override {
-        return host_call("GetPortList", [&] {
+        return host_call(names::GetPortList, [&] {
             out_param(list) = platform::make_self<PortListObject>(part_).detach();
         });
     }
-    HRESULT get_PartLength(double* value) noexcept override { return read("PartLength", value, part_->part_length); }
+    HRESULT get_PartLength(double* value) noexcept override {
+        return read(names::PartLength, value, part_->part_length);
+    }
     HRESULT get_PartBendRadius(double* value) noexcept override {
-        return read("PartBendRadius", value, part_->bend_radius);
+        return read(names::PartBendRadius, value, part_->bend_radius);
     }
     HRESULT get_PartTangentLength(double* value) noexcept override {
-        return read("PartTangentLength", value, part_->tangent_length);
+        return read(names::PartTangentLength, value, part_->tangent_length);
     }
-    HRESULT get_PdbCode(std::int32_t* value) noexcept override { return read("PdbCode", value, part_->pdb_code); }
+    HRESULT get_PdbCode(std::int32_t* value) noexcept override { return read(names::PdbCode, value, part_->pdb_code); }
     HRESULT get_PartPortOffset(double* value) noexcept override {
-        return host_call("PartPortOffset", [&] {
+        return host_call(names::PartPortOffset, [&] {
             if (!part_->port_offset) throw_hresult(platform::E_FAIL, "the part has no port offset");
             out_param(value) = *part_->port_offset;
         });
@@ -225,13 +231,13 @@ public:
     explicit CableTrayPortObject(PlacedPort made) : port_(std::move(made)) {}
 
     HRESULT put_Location(host::PositionValue* location) noexcept override {
-        return host_call("Location", [&] { take(location, port_.location, port_.location_object); });
+        return host_call(names::Location, [&] { take(location, port_.location, port_.location_object); });
     }
     HRESULT put_Direction(host::VectorValue* direction) noexcept override {
-        return host_call("Direction", [&] { take(direction, port_.direction, port_.direction_object); });
+        return host_call(names::Direction, [&] { take(direction, port_.direction, port_.direction_object); });
     }
     HRESULT put_SecondaryDirection(host::VectorValue* direction) noexcept override {
-        return host_call("SecondaryDirection",
+        return host_call(names::SecondaryDirection,
                          [&] { take(direction, port_.secondary_direction, port_.secondary_direction_object); });
     }
 
@@ -254,8 +260,8 @@ public:
     static const DispatchTable<NozzleFactory>& dispatch_members() {
         static const DispatchTable<NozzleFactory> table{
             platform::dispatch_method<NozzleFactory>(
-                host::names::CreateCableTrayNozzleFromPart, [](NozzleFactory&, const DispArgs& args, Variant& result) {
-                    platform::check(host_call("CreateCableTrayNozzleFromPart", [&] {
+                names::CreateCableTrayNozzleFromPart, [](NozzleFactory&, const DispArgs& args, Variant& result) {
+                    platform::check(host_call(names::CreateCableTrayNozzleFromPart, [&] {
                         args.expect(3);
                         const com_ptr<platform::IUnknown> given = args.object(0);
                         CatalogPartObject* part = standin_cast<CatalogPartObject>(given.get());

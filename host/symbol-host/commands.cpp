@@ -15,7 +15,12 @@
 #include "standin/host.h"
 #include "standin/output.h"
 #include "standin/parts.h"
+#include "command_line_values.h"
+#include "default_parts.h"
 #include "fittings.h"
+#include "part_file.h"
+#include "part_settings.h"
+#include "registry_lookup.h"
 #include "summary.h"
 
 namespace symbol_host {

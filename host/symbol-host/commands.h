@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "draw_options.h"
+#include "setup_error.h"
 
 namespace symbol_host {
 

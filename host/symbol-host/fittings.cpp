@@ -4,12 +4,10 @@ namespace symbol_host {
 
 namespace {
 
-using platform::guid;
-
 // The drawings of the three fitting libraries, by definition class id. "Port 1's section" is
 // the width and depth of port 1; every port also carries its own port's width and depth.
 const FittingCodes kFittings[] = {
-    {guid("{2E86BB39-40C5-4E64-A373-E9F8AC4F8DE2}"),  // the vertical tee down
+    {kTeeDownDefinition,
      {
          {1, true, "filleted tee, one tangent: PartBendRadius, PartTangentLength, port 1's section"},
          {71, false, "filleted tee, one tangent: PartBendRadius, PartTangentLength, port 1's section"},
@@ -20,7 +18,7 @@ const FittingCodes kFittings[] = {
          {199, false, "45-degree chamfered tee sized by TeeBranchLength and port 1's section"},
      },
      "every length in the host's length unit"},
-    {guid("{BD4EDF03-0067-4024-8055-8A907E1F7E75}"),  // the vertical downward tee side branch
+    {kSideBranchDefinition,
      {
          {1, true, "side branch: HeaderLength, TeeBranchLength, PartTangentLength, ports 1 and 3's sections"},
          {83, false, "side branch: HeaderLength, TeeBranchLength, PartTangentLength, ports 1 and 3's sections"},
@@ -28,7 +26,7 @@ const FittingCodes kFittings[] = {
          {164, false, "45-degree chamfered side branch: PartBendRadius, PartTangentLength, port 1's section"},
      },
      "every length in the host's length unit"},
-    {guid("{3241C991-E00B-4285-B5F6-4FCF4BE8F189}"),  // the concentric reducer
+    {kReducerDefinition,
      {
          {1, true, "reducer in thirds of PartLength, closed sections: ports 1 and 2's sections"},
          {170, false, "reducer in thirds of PartLength, closed sections: ports 1 and 2's sections"},

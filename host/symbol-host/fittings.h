@@ -11,6 +11,11 @@
 
 namespace symbol_host {
 
+// The definition classes of the three fitting libraries, by class id.
+inline constexpr platform::CLSID kTeeDownDefinition = platform::guid("{2E86BB39-40C5-4E64-A373-E9F8AC4F8DE2}");
+inline constexpr platform::CLSID kSideBranchDefinition = platform::guid("{BD4EDF03-0067-4024-8055-8A907E1F7E75}");
+inline constexpr platform::CLSID kReducerDefinition = platform::guid("{3241C991-E00B-4285-B5F6-4FCF4BE8F189}");
+
 // One code, or every code up to `code` (negative ones included) when `and_below`.
 struct ServedCode {
     std::int32_t code;

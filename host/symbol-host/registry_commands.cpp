@@ -12,20 +12,11 @@
 #include "host_interfaces/symbol_services.h"
 #include "platform/library.h"
 #include "platform/registry.h"
-#include "summary.h"
+#include "registry_lookup.h"
 
 namespace symbol_host {
 
 using nlohmann::json;
-
-namespace {
-
-[[noreturn]] void registry_failure(const std::string& what, platform::HRESULT hr) {
-    const std::string why = platform::last_error();
-    throw SetupError(what + ": " + (why.empty() ? platform::describe_hresult(hr) : why));
-}
-
-}  // namespace
 
 namespace {
 
@@ -181,34 +172,6 @@ int list_command(bool as_json, std::ostream& out) {
         }
     }
     return 0;
-}
-
-namespace {
-
-// The class id of `progid` as the registry writes it.
-std::string registered_clsid(const std::string& progid) {
-    if (platform::try_parse_guid(progid)) return progid;
-    std::string clsid;
-    const platform::HRESULT hr = platform::registry_get_value(progid + "\\CLSID", "", &clsid);
-    if (platform::FAILED(hr)) registry_failure("'" + progid + "' is not registered", hr);
-    return clsid;
-}
-
-}  // namespace
-
-platform::CLSID clsid_of(const std::string& progid) {
-    const std::string clsid = registered_clsid(progid);
-    const auto parsed = platform::try_parse_guid(clsid);
-    if (!parsed) throw SetupError("'" + progid + "' is registered with the malformed class id '" + clsid + "'");
-    return *parsed;
-}
-
-std::string library_path_of(const std::string& progid) {
-    const std::string clsid = registered_clsid(progid);
-    std::string path;
-    const platform::HRESULT hr = platform::registry_get_value("CLSID\\" + clsid + "\\InprocServer32", "", &path);
-    if (platform::FAILED(hr)) registry_failure("'" + progid + "' has no library", hr);
-    return path;
 }
 
 }  // namespace symbol_host

@@ -7,8 +7,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/guid.h"
-
 namespace symbol_host {
 
 void print_description(const nlohmann::json& description, std::ostream& out);
@@ -20,13 +18,5 @@ std::string result_summary(const nlohmann::json& aspect);
 
 // One curve, surface or port as a line of text.
 std::string object_summary(const nlohmann::json& object);
-
-// The library path registered for the class of `progid` (its InprocServer32); SetupError
-// when it is not registered.
-std::string library_path_of(const std::string& progid);
-
-// The class id registered for `progid` (a class id in braces stands for itself); SetupError
-// when it is not registered.
-platform::CLSID clsid_of(const std::string& progid);
 
 }  // namespace symbol_host

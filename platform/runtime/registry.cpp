@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ascii_case.h"
 #include "platform/bounded_input.h"
 #include "platform/library.h"
 #include "runtime_internal.h"
@@ -32,12 +33,8 @@ using json = nlohmann::json;
 
 std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-bool same_name(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
-}
+// Key and value names are matched as the registry matches them: ignoring ASCII case.
+bool same_name(std::string_view a, std::string_view b) { return equals_ascii_ignore_case(a, b); }
 
 std::vector<std::string> split_key(std::string_view path) {
     std::vector<std::string> names;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/ascii_case.h"
+
 namespace platform {
 
 namespace {
@@ -36,14 +38,7 @@ void SysFreeString(BSTR s) {
 
 std::uint32_t SysStringLen(const WCHAR* s) { return s ? *header(s) / sizeof(WCHAR) : 0; }
 
-bool equals_ignore_case(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a == b) return true;  // member names are mostly asked for as they are written
-    auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
+bool equals_ignore_case(std::u16string_view a, std::u16string_view b) { return equals_ascii_ignore_case(a, b); }
 
 std::u16string utf8_to_utf16(std::string_view text) {
     std::u16string out;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -21,16 +20,8 @@ namespace {
 
 class BoundedFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bounded-input-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string dir_;
+    const platform_testing::TempDir folder_{"bounded-input"};
+    const std::string dir_ = folder_.path().string();
 };
 
 TEST_F(BoundedFiles, ReadsRegularFilesUpToTheLimit) {

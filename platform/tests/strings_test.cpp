@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ascii_case.h"
 #include "platform/bstr.h"
 #include "platform/safearray.h"
 #include "platform/variant.h"
@@ -35,6 +36,29 @@ TEST(Strings, EmbeddedNulIsPartOfTheString) {
     EXPECT_EQ(SafeArray(texts).get_bstr(1).view(), s.view());
     EXPECT_EQ(Bstr::from_utf8("ab\0cd"s).view(), s.view());
     EXPECT_EQ(s.utf8(), "ab\0cd"s);
+}
+
+// Member names (UTF-16) and registry names (UTF-8) are folded by the same rule: only the 26
+// ASCII letters, not their neighbours in the code table nor letters beyond ASCII.
+TEST(Strings, OnlyAsciiLettersAreFoldedInEitherWidth) {
+    struct Case {
+        std::string_view a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"CreateEntity", "createENTITY", true},
+        {"AZ", "az", true},
+        {"@[", "`{", false},  // the neighbours of 'A' and 'Z', 32 apart like the letters
+        {"\xC3\x89", "\xC3\xA9", false},  // E and e with an acute accent, in UTF-8
+        {"Name", "Names", false},
+        {"a\0b"sv, "A\0B"sv, true},
+        {"a\0b"sv, "a\0c"sv, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " ~ " + std::string(c.b));
+        EXPECT_EQ(equals_ascii_ignore_case(c.a, c.b), c.same);
+        EXPECT_EQ(equals_ignore_case(utf8_to_utf16(c.a), utf8_to_utf16(c.b)), c.same);
+    }
 }
 
 TEST(Strings, NullIsTheEmptyString) {

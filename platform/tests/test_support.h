@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/implements.h"
+#include "platform_testing/temp_dir.h"
 
 namespace platform_test {
 
@@ -26,18 +27,7 @@ platform::HRESULT thrown_code(Body&& body) {
 std::optional<std::string> read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 
-// Sets (or, with nullptr, unsets) an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using platform_testing::ScopedEnv;
 
 // Runs each test against a registry file in a new temporary directory (SYMBOL_REGISTRY), so
 // that no test reads or writes the user's registry; the directory goes when the test ends.
@@ -50,7 +40,9 @@ protected:
 
     std::string dir_;
     std::string path_;
-    std::optional<ScopedEnv> env_;
+
+private:
+    std::optional<platform_testing::TemporaryRegistry> registry_;
 };
 
 // An object that counts its references and its destruction, to show who holds what.

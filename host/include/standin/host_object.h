@@ -111,8 +111,8 @@ namespace detail {
 // Raised by the first fail_call, clear_faults or calls_made; until then a host call costs
 // this one load.
 extern std::atomic<bool> g_counting;
-bool count_call(std::string_view member) noexcept;  // counts the call; true when it must fail
-inline bool take_fault(std::string_view member) noexcept {
+bool count_call(std::u16string_view member) noexcept;  // counts the call; true when it must fail
+inline bool take_fault(std::u16string_view member) noexcept {
     return g_counting.load(std::memory_order_relaxed) && count_call(member);
 }
 }  // namespace detail
@@ -138,17 +138,18 @@ private:
 };
 
 // The body of a host method that only moves values (no floating-point arithmetic, not even
-// a comparison, so it cannot raise a flag): counts the call under `member`, fails it when a
-// fault is armed for it, and runs `body` turning exceptions into codes.
+// a comparison, so it cannot raise a flag): counts the call under `member` (one of the names
+// in member_names.h, the same a dispatch table finds the member by), fails it when a fault is
+// armed for it, and runs `body` turning exceptions into codes.
 template <class Body>
-HRESULT host_copy_call(std::string_view member, Body&& body) noexcept {
+HRESULT host_copy_call(std::u16string_view member, Body&& body) noexcept {
     if (detail::take_fault(member)) return platform::E_FAIL;
     return platform::boundary(std::forward<Body>(body));
 }
 
 // The body of every other host method: the same, keeping the floating-point flags.
 template <class Body>
-HRESULT host_call(std::string_view member, Body&& body) noexcept {
+HRESULT host_call(std::u16string_view member, Body&& body) noexcept {
     FpFlagsGuard guard;
     return host_copy_call(member, std::forward<Body>(body));
 }

@@ -1,9 +1,10 @@
 #include "fitting_cases.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
+#include "default_parts.h"
+#include "fittings.h"
 #include "platform/library.h"
 
 namespace placement {
@@ -23,15 +24,22 @@ PartDescription part(std::int32_t code, double length, double radius, double tan
     return p;
 }
 
-// The tee-down's default catalog part (R 0.2, T 0.05, offset 0.01, three ports 0.3 by 0.1)
-// with another PDB code.
-PartDescription tee_down_part(std::int32_t code) {
-    return part(code, 0, 0.2, 0.05, 0.01, {{0.3, 0.1}, {0.3, 0.1}, {0.3, 0.1}});
+// The embedded default part of the definition with class id `definition`, with another PDB code.
+PartDescription default_part(const platform::CLSID& definition, std::int32_t code) {
+    PartDescription p = symbol_host::default_part(definition).value();
+    p.pdb_code = code;
+    return p;
 }
 
-// The side branch's default part: a header of 0.3 by 0.1, a branch of 0.2 by 0.08, T 0.05.
+// The tee-down's default part (R 0.2, T 0.05, offset 0.01, three ports 0.3 by 0.1).
+PartDescription tee_down_part(std::int32_t code) { return default_part(symbol_host::kTeeDownDefinition, code); }
+
+// The side branch's default part (a header of 0.3 by 0.1, a branch of 0.2 by 0.08, T 0.05),
+// with the bend radius `radius`.
 PartDescription side_branch_part(std::int32_t code, double radius = 0) {
-    return part(code, 0, radius, 0.05, 0.01, {{0.3, 0.1}, {0.3, 0.1}, {0.2, 0.08}});
+    PartDescription p = default_part(symbol_host::kSideBranchDefinition, code);
+    p.bend_radius = radius;
+    return p;
 }
 
 // The reducer from 0.6 by 0.1 to `port2`, PartLength `length` and PartTangentLength `tangent`.
@@ -100,13 +108,10 @@ Fitting reducer() {
 }  // namespace
 
 TemporaryRegistry::TemporaryRegistry() {
-    setenv("SYMBOL_REGISTRY", (dir_ / "registry").c_str(), 1);
     for (const Fitting& f : fittings())
         if (platform::FAILED(platform::register_library(f.file, nullptr)))
             throw std::runtime_error("cannot register " + f.file + ": " + platform::last_error());
 }
-
-TemporaryRegistry::~TemporaryRegistry() { unsetenv("SYMBOL_REGISTRY"); }
 
 const std::vector<Fitting>& fittings() {
     static const std::vector<Fitting> all = {tee_down(), side_branch(), reducer()};

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform_testing/temp_dir.h"
 #include "standin/parts.h"
-#include "temp_dir.h"
 
 namespace placement {
 
@@ -17,13 +17,10 @@ namespace placement {
 // it lives.
 class TemporaryRegistry {
 public:
-    TemporaryRegistry();
-    ~TemporaryRegistry();
-    TemporaryRegistry(const TemporaryRegistry&) = delete;
-    TemporaryRegistry& operator=(const TemporaryRegistry&) = delete;
+    TemporaryRegistry();  // std::runtime_error when a library does not register
 
 private:
-    TempDir dir_;
+    platform_testing::TemporaryRegistry registry_{"symbol-host"};
 };
 
 // One placed fitting: a catalog part with `pdb_code`, and the symbol inputs that code reads

@@ -1,20 +1,16 @@
 #include "fixture.h"
 
-#include <cstdlib>
-
 namespace symbol_host_test {
 
-std::unique_ptr<TempDir> RegisteredTeeDown::dir_;
+std::unique_ptr<platform_testing::TemporaryRegistry> RegisteredTeeDown::registry_;
 
 void RegisteredTeeDown::SetUpTestSuite() {
-    dir_ = std::make_unique<TempDir>();
-    // The tests of this process that draw in process find the library through the same registry.
-    setenv("SYMBOL_REGISTRY", registry().c_str(), 1);
+    registry_ = std::make_unique<platform_testing::TemporaryRegistry>("symbol-host");
     const Outcome registered = host({"register", tee_down_library()});
     ASSERT_EQ(registered.status, 0) << registered.err;
 }
 
-void RegisteredTeeDown::TearDownTestSuite() { dir_.reset(); }
+void RegisteredTeeDown::TearDownTestSuite() { registry_.reset(); }
 
 Outcome RegisteredTeeDown::host(const std::vector<std::string>& args) {
     return run(dir(), args, {{"SYMBOL_REGISTRY", registry()}});

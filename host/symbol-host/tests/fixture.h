@@ -1,5 +1,6 @@
 // The fixture of the tests that need the tee-down library registered: one temporary folder
-// and registry per test suite, filled by the program's own `register`.
+// and registry per test suite, filled by the program's own `register`; SYMBOL_REGISTRY names
+// it while the suite runs, so that the tests that draw in process find the library too.
 #pragma once
 
 #include <memory>
@@ -18,8 +19,8 @@ protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
 
-    static const TempDir& dir() { return *dir_; }
-    static std::string registry() { return (dir() / "registry").string(); }
+    static const platform_testing::TempDir& dir() { return registry_->dir(); }
+    static std::string registry() { return registry_->file().string(); }
 
     // symbol-host with `args`, with SYMBOL_REGISTRY naming the suite's registry.
     static Outcome host(const std::vector<std::string>& args);
@@ -27,7 +28,7 @@ protected:
     static nlohmann::json host_json(const std::vector<std::string>& args, int status = 0);
 
 private:
-    static std::unique_ptr<TempDir> dir_;
+    static std::unique_ptr<platform_testing::TemporaryRegistry> registry_;
 };
 
 // The default catalog part of the tee-down definition, as its JSON reads.

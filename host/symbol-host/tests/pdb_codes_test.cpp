@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "draw_options.h"
+#include "default_parts.h"
 #include "fittings.h"
 #include "fixture.h"
 #include "placement.h"
@@ -29,9 +29,10 @@ TEST(PdbCodes, ListedCodesAreExactlyTheCodesThatDraw) {
         {"TarnSredCableTray.CSredCableTray", reducer_library(), "{3241C991-E00B-4285-B5F6-4FCF4BE8F189}",
          {{"TangentLength1", 0.5}, {"Angle", 0.3}, {"SeatToSeat", 0.8}}},
     };
-    TempDir dir;
-    const std::string registry = (dir / "registry").string();
-    setenv("SYMBOL_REGISTRY", registry.c_str(), 1);
+    // The definitions are drawn in this process, from the registry the program fills.
+    const platform_testing::TemporaryRegistry temporary("symbol-host");
+    const platform_testing::TempDir& dir = temporary.dir();
+    const std::string registry = temporary.file().string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progid);
         if (!c.library) {

@@ -59,7 +59,7 @@ std::vector<std::string> child_environment(const Environment& changes) {
 
 }  // namespace
 
-Outcome run(const TempDir& dir, const std::vector<std::string>& args, const Environment& environment) {
+Outcome run(const platform_testing::TempDir& dir, const std::vector<std::string>& args, const Environment& environment) {
     Environment changes{{"XDG_DATA_HOME", (dir / "xdg").string()}};
     for (const auto& [name, value] : environment) changes[name] = value;
     std::vector<std::string> env_entries = child_environment(changes);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "platform_testing/temp_dir.h"
 
 namespace symbol_host_test {
 
@@ -28,12 +28,16 @@ struct Outcome {
 // Environment changes for one run: a value sets the variable, none removes it.
 using Environment = std::map<std::string, std::optional<std::string>>;
 
-using placement::TempDir;
+// A temporary folder of these tests' own.
+class TempDir : public platform_testing::TempDir {
+public:
+    TempDir() : platform_testing::TempDir("symbol-host") {}
+};
 
 // Runs symbol-host with `args` in `dir`, which also holds the files that catch its output.
 // The child's environment is this process's with XDG_DATA_HOME pointed into `dir` (so no run
 // ever touches a registry outside it), then `environment` applied.
-Outcome run(const TempDir& dir, const std::vector<std::string>& args, const Environment& environment = {});
+Outcome run(const platform_testing::TempDir& dir, const std::vector<std::string>& args, const Environment& environment = {});
 
 // The lines of a text, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);

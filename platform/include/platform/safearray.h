@@ -73,7 +73,6 @@ public:
     SAFEARRAY* get() const { return a_; }
     SAFEARRAY* detach() { return std::exchange(a_, nullptr); }
     bool sized() const { return a_ != nullptr; }
-    VARTYPE element_type() const { return a_ ? a_->vt : VT_EMPTY; }
 
     std::int32_t lbound(std::uint32_t dim = 1) const;
     std::int32_t ubound(std::uint32_t dim = 1) const;
@@ -98,7 +97,6 @@ public:
     T& at(std::initializer_list<std::int32_t> indices) const {
         return *static_cast<T*>(element_ptr(indices.begin(), indices.size()));
     }
-    VARIANT& variant_at(std::int32_t i) const { return at<VARIANT>({i}); }
 
 private:
     void* element_ptr(const std::int32_t* indices, std::size_t n) const;

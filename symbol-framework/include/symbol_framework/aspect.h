@@ -16,6 +16,10 @@ namespace symbols {
 // `run` and the variant procedures take the output collection (the aspect's own reference for
 // the call), then the caller's arrayOfInputs and arrayOfOutputs by reference.
 using OutputColl = com_ptr<IDispatch>;
+// Their shared signature, so that an aspect class declares its procedures by name alone
+// (`symbols::AspectProcedure run, runPDB1, runPDB163;`) and defines each with the parameters
+// written out.
+using AspectProcedure = void(const OutputColl& outputColl, VARIANT& arrayOfInputs, VARIANT& arrayOfOutputs);
 
 template <class Derived>
 class AspectClass : public platform::implements<Derived, IDispatch> {

@@ -2,15 +2,15 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <map>
-#include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "platform/library.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
+#include "platform_testing/temp_dir.h"
 #include "standin/definition.h"
 #include "standin/host.h"
 #include "standin/host_object.h"
@@ -20,18 +20,6 @@ namespace symbols::test {
 
 using platform::com_ptr;
 using platform::S_OK;
-
-TemporaryRegistry::TemporaryRegistry() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "symbol-registry-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-    dir_ = pattern;
-    setenv("SYMBOL_REGISTRY", (dir_ / "registry").c_str(), 1);
-}
-
-TemporaryRegistry::~TemporaryRegistry() {
-    unsetenv("SYMBOL_REGISTRY");
-    std::filesystem::remove_all(dir_);
-}
 
 // ---- the library's file ----
 
@@ -127,7 +115,7 @@ void check_drawn_on_threads_at_once(const EndToEnd& e, const DefinitionMaker& lo
 }  // namespace
 
 void check_registered_created_and_drawn(const EndToEnd& e, const DefinitionMaker& linked) {
-    const TemporaryRegistry registry;
+    const platform_testing::TemporaryRegistry registry("symbol-registry");
     standin::register_host_classes();
     ASSERT_EQ(platform::register_library(e.path, nullptr), S_OK) << platform::last_error();
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,18 +12,6 @@
 #include "symbol_testing/requests.h"
 
 namespace symbols::test {
-
-// Points SYMBOL_REGISTRY at a registry file in a fresh directory for the object's life.
-class TemporaryRegistry {
-public:
-    TemporaryRegistry();
-    ~TemporaryRegistry();
-    TemporaryRegistry(const TemporaryRegistry&) = delete;
-    TemporaryRegistry& operator=(const TemporaryRegistry&) = delete;
-
-private:
-    std::filesystem::path dir_;
-};
 
 // ---- the library's file ----
 

@@ -9,7 +9,6 @@
 #include "ReducerBody.h"
 #include "basCSredCableTray.h"
 #include "symbol_framework/aspect.h"
-#include "symbol_framework/aspect_procedure.h"
 
 namespace sred {
 

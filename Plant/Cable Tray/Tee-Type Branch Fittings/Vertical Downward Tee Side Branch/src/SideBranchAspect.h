@@ -9,7 +9,6 @@
 
 #include "SideBranchBody.h"
 #include "symbol_framework/aspect.h"
-#include "symbol_framework/aspect_procedure.h"
 #include "symbol_framework/basGeom3d.h"
 
 namespace sidebr {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "symbol_framework/aspect.h"
-#include "symbol_framework/aspect_procedure.h"
 #include "symbol_framework/basGeom3d.h"
 
 namespace vtdown {
