@@ -148,6 +148,15 @@ constexpr std::array<unsigned char, N> encoded(const ModuleInfo& info) {
 
 #define PLATFORM_MODULE_SECTION ".platform_module"
 
-#define PLATFORM_MODULE_DESCRIPTION(info)                                                              \
-    [[gnu::section(PLATFORM_MODULE_SECTION), gnu::used]] constexpr auto platform_module_description = \
+// The section must hold the bytes alone: clang's AddressSanitizer would otherwise put a
+// redzone after the variable, inside the section, where the reader finds bytes left over.
+#if defined(__clang__)
+#define PLATFORM_MODULE_UNPADDED [[clang::no_sanitize("address")]]
+#else
+#define PLATFORM_MODULE_UNPADDED
+#endif
+
+#define PLATFORM_MODULE_DESCRIPTION(info)                                                    \
+    [[gnu::section(PLATFORM_MODULE_SECTION), gnu::used]] PLATFORM_MODULE_UNPADDED constexpr auto \
+        platform_module_description =                                                            \
         ::platform::module_description::encoded<::platform::module_description::encoded_size(info)>(info);
