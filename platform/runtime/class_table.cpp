@@ -28,6 +28,15 @@ struct ClassTable {
     std::unordered_map<GUID, Entry> by_clsid;
     std::unordered_map<std::string, GUID> by_progid;
 
+    // Whether `clsid` is offered already by `create` under `progid`, holding that id.
+    bool holds(const CLSID& clsid, std::string_view progid, CreatorFn create) const {
+        const auto it = by_clsid.find(clsid);
+        if (it == by_clsid.end() || it->second.create != create || it->second.progid != progid) return false;
+        if (progid.empty()) return true;
+        const auto owner = by_progid.find(it->second.progid);
+        return owner != by_progid.end() && owner->second == clsid;
+    }
+
     // Drops the programmatic id of `clsid`, unless another class has taken it over since.
     void forget_progid(const std::string& progid, const CLSID& clsid) {
         if (auto it = by_progid.find(progid); it != by_progid.end() && it->second == clsid) by_progid.erase(it);
@@ -58,7 +67,15 @@ std::string current_exception_text() {
 
 void register_process_class(const CLSID& clsid, std::string_view progid, CreatorFn create) {
     auto& t = table();
+    // A program registers its classes again whenever it is unsure they are there (the host
+    // does, for each definition it creates): when that changes nothing, the threads' caches
+    // stay valid and no writer's lock is taken.
+    {
+        std::shared_lock lock(t.mutex);
+        if (t.holds(clsid, progid, create)) return;
+    }
     std::unique_lock lock(t.mutex);
+    if (t.holds(clsid, progid, create)) return;
     if (auto it = t.by_clsid.find(clsid); it != t.by_clsid.end()) t.forget_progid(it->second.progid, clsid);
     t.by_clsid[clsid] = Entry{std::string(progid), create};
     if (!progid.empty()) t.by_progid[std::string(progid)] = clsid;
@@ -74,6 +91,8 @@ void unregister_process_class(const CLSID& clsid) {
         ++t.generation;
     }
 }
+
+std::uint64_t process_class_changes() noexcept { return table().generation.load(std::memory_order_acquire); }
 
 CreatorFn find_process_class(const CLSID& clsid) {
     // A library creates the host's value objects by the thousand per drawing: each thread

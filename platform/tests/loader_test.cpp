@@ -328,6 +328,50 @@ TEST_F(TempRegistry, AProcessClassKeepsAProgidTakenOverByAnother) {
     EXPECT_EQ(clsid_from_progid("PlatformTest.Shared", &found), REGDB_E_CLASSNOTREG);
 }
 
+// The threads' caches of the class table hold while it does not change, so registering a
+// class exactly as it stands must leave the count of changes alone; anything else raises it.
+TEST_F(TempRegistry, OnlyARealChangeToTheClassTableCounts) {
+    static constexpr CLSID kClass = guid("{C1A55005-0000-4000-8000-000000000001}");
+    static constexpr CLSID kRival = guid("{C1A55006-0000-4000-8000-000000000001}");
+    static constexpr CLSID kAbsent = guid("{C1A55007-0000-4000-8000-000000000001}");
+    static constexpr CreatorFn kFirst = [](const IID&, void**) noexcept { return E_NOTIMPL; };
+    static constexpr CreatorFn kSecond = [](const IID&, void**) noexcept { return E_FAIL; };
+    struct Case {
+        const char* name;
+        void (*before)();  // a change made before the one measured, or nullptr
+        void (*change)();
+        bool counts;
+    };
+    const Case cases[] = {
+        {"the same again", nullptr, [] { register_process_class(kClass, "PlatformTest.Same", kFirst); }, false},
+        {"another creator", nullptr, [] { register_process_class(kClass, "PlatformTest.Same", kSecond); }, true},
+        {"another programmatic id", nullptr,
+         [] { register_process_class(kClass, "PlatformTest.Moved", kFirst); }, true},
+        {"no programmatic id", nullptr, [] { register_process_class(kClass, "", kFirst); }, true},
+        {"taking its id back from a rival", [] { register_process_class(kRival, "PlatformTest.Same", kSecond); },
+         [] { register_process_class(kClass, "PlatformTest.Same", kFirst); }, true},
+        {"removing an absent class", nullptr, [] { unregister_process_class(kAbsent); }, false},
+        {"removing it", nullptr, [] { unregister_process_class(kClass); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        register_process_class(kClass, "PlatformTest.Same", kFirst);
+        if (c.before) c.before();
+        const std::uint64_t changes = process_class_changes();
+        c.change();
+        EXPECT_EQ(process_class_changes() != changes, c.counts);
+        unregister_process_class(kRival);
+        unregister_process_class(kClass);
+    }
+    CLSID found;
+    register_process_class(kRival, "PlatformTest.Same", kSecond);
+    register_process_class(kClass, "PlatformTest.Same", kFirst);
+    ASSERT_EQ(clsid_from_progid("PlatformTest.Same", &found), S_OK) << last_error();
+    EXPECT_EQ(found, kClass);  // registering again took the programmatic id back
+    unregister_process_class(kRival);
+    unregister_process_class(kClass);
+}
+
 // Lookups take no lock: while one thread registers and unregisters classes by the hundred,
 // others keep creating a class that stays registered, and none of them misses it.
 TEST_F(TempRegistry, ProcessClassesAreFoundWhileOthersChange) {

@@ -12,6 +12,13 @@
 // placement, or when the resident memory has grown by more than kResidentSlackKiB: the
 // allocator settles by a few pages over the first tens of thousands of placements, while a
 // leak of a single byte per placement would already add more than that over 100 000.
+//
+// The soak runs with the allocator's per-thread caches of freed chunks turned off (it starts
+// itself again with GLIBC_TUNABLES set, unless that is set already). Each thread's cache keeps
+// up to 7 freed chunks of each small size, and on several threads the mix of drawings a thread
+// gets varies from run to run, so the caches fill size by size over hundreds of thousands of
+// placements: on 8 threads about 1 MiB more resident memory after a million, less and less as
+// they fill, and nothing with them off. Memory the program itself kept grows either way.
 #include <unistd.h>
 
 #include <condition_variable>
@@ -121,9 +128,21 @@ private:
     std::vector<std::thread> workers_;
 };
 
+constexpr const char* kNoThreadCaches = "glibc.malloc.tcache_count=0";
+
+// Starts the program again without the allocator's per-thread caches; returns only when the
+// caller has set GLIBC_TUNABLES itself or the new start failed.
+void restart_without_thread_caches(char** argv) {
+    if (std::getenv("GLIBC_TUNABLES")) return;
+    if (::setenv("GLIBC_TUNABLES", kNoThreadCaches, 1) != 0) return;
+    ::execv("/proc/self/exe", argv);
+    ::unsetenv("GLIBC_TUNABLES");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    restart_without_thread_caches(argv);
     const std::size_t placements = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
     const unsigned threads = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 8;
     constexpr std::size_t kWarmUp = 1000;
@@ -133,7 +152,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const placement::TemporaryRegistry registry;
-    std::printf("%u threads\n%-24s %14s %14s\n", threads, "", "live objects", "resident KiB");
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    std::printf("%u threads, GLIBC_TUNABLES=%s\n%-24s %14s %14s\n", threads, tunables ? tunables : "(unset)", "",
+                "live objects", "resident KiB");
     const auto show = [](const char* when, std::size_t n, const Footprint& f) {
         const std::string label = n ? std::string(when) + " " + std::to_string(n) : std::string(when);
         std::printf("%-24s %14lld %14ld\n", label.c_str(), static_cast<long long>(f.live_objects), f.resident_kib);

@@ -26,6 +26,10 @@ using CreatorFn = HRESULT (*)(const IID& iid, void** object);
 // replaces the entry.
 PLATFORM_API void register_process_class(const CLSID& clsid, std::string_view progid, CreatorFn create);
 PLATFORM_API void unregister_process_class(const CLSID& clsid);
+// Grows with every change to the class table (a class added, replaced or removed); what a
+// thread remembers of the table holds while it stays the same. Registering a class exactly
+// as it is registered already is no change.
+PLATFORM_API std::uint64_t process_class_changes() noexcept;
 
 // Creates an instance: the class table first, then the registry (loading the library that
 // serves the class once, and asking its DllGetClassObject). REGDB_E_CLASSNOTREG for an
