@@ -77,7 +77,7 @@ com_ptr<platform::IDispatch> instanciate(host::IJDUserSymbolServices* services, 
     const auto connection = standin::make_connection();
     com_ptr<platform::IDispatch> entity;
     const HRESULT hr = services->InstanciateDefinition(code_base.get(), &no_parameters, connection.get(), entity.put());
-    if (FAILED(hr)) throw SetupError("'" + progid + "' failed to instantiate its definition: " + hex_code(hr));
+    if (FAILED(hr)) throw SetupError(quoted_prefix(progid) + " failed to instantiate its definition: " + hex_code(hr));
     return entity;
 }
 
@@ -128,8 +128,8 @@ int draw_command(const DrawRequest& request, bool as_json, std::ostream& out) {
             const bool known = std::any_of(declaration.representations.begin(), declaration.representations.end(),
                                            [&](const auto& representation) { return representation.name == aspect; });
             if (!known)
-                throw SetupError("--aspect: '" + request.progid + "' has no representation '" + aspect +
-                                 "'; it has " + (declared.empty() ? "none" : declared));
+                throw SetupError("--aspect: " + quoted_prefix(request.progid) + " has no representation " +
+                                 quoted_prefix(aspect) + "; it has " + (declared.empty() ? "none" : declared));
         }
     }
 
@@ -139,7 +139,7 @@ int draw_command(const DrawRequest& request, bool as_json, std::ostream& out) {
     } else if (auto embedded = default_part(clsid)) {
         part = *embedded;
     } else {
-        throw SetupError("'" + request.progid + "' has no embedded default part; give --part FILE");
+        throw SetupError(quoted_prefix(request.progid) + " has no embedded default part; give --part FILE");
     }
     for (const auto& setting : request.settings) apply_setting(part, setting);
 

@@ -18,7 +18,7 @@ std::string registered_clsid(const std::string& progid) {
     if (platform::try_parse_guid(progid)) return progid;
     std::string clsid;
     const platform::HRESULT hr = platform::registry_get_value(progid + "\\CLSID", "", &clsid);
-    if (platform::FAILED(hr)) registry_failure("'" + progid + "' is not registered", hr);
+    if (platform::FAILED(hr)) registry_failure(quoted_prefix(progid) + " is not registered", hr);
     return clsid;
 }
 
@@ -27,7 +27,8 @@ std::string registered_clsid(const std::string& progid) {
 platform::CLSID clsid_of(const std::string& progid) {
     const std::string clsid = registered_clsid(progid);
     const auto parsed = platform::try_parse_guid(clsid);
-    if (!parsed) throw SetupError("'" + progid + "' is registered with the malformed class id '" + clsid + "'");
+    if (!parsed)
+        throw SetupError(quoted_prefix(progid) + " is registered with the malformed class id " + quoted_prefix(clsid));
     return *parsed;
 }
 
@@ -35,7 +36,7 @@ std::string library_path_of(const std::string& progid) {
     const std::string clsid = registered_clsid(progid);
     std::string path;
     const platform::HRESULT hr = platform::registry_get_value("CLSID\\" + clsid + "\\InprocServer32", "", &path);
-    if (platform::FAILED(hr)) registry_failure("'" + progid + "' has no library", hr);
+    if (platform::FAILED(hr)) registry_failure(quoted_prefix(progid) + " has no library", hr);
     return path;
 }
 

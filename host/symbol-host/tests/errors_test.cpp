@@ -199,6 +199,7 @@ TEST_F(SetupErrors, LongNamesAndValuesAreQuotedByTheirStart) {
         {"--set without a value", {"draw", kTeeDown, "--set", long_text}, {"--set"}},
         {"unknown --input", {"draw", kTeeDown, "--input", long_text + "=1"}, {"--input"}},
         {"--input value", {"draw", kTeeDown, "--input", "HeaderLength=" + long_text}, {"HeaderLength"}},
+        {"unknown aspect", {"draw", kTeeDown, "--aspect", long_text}, {"has no representation"}},
         {"unknown programmatic id", {"describe", long_text}, {"not registered"}},
         {"missing part file", {"draw", kTeeDown, "--part", long_text}, {"part file"}},
         {"missing library", {"register", "/" + long_text}, {"library"}},
